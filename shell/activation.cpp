@@ -1,0 +1,24 @@
+#include "shell/activation.h"
+
+#include "shell/form_window.h"
+
+namespace velmora {
+
+void ActivationTracker::windowActivated(FormWindow& window)
+{
+    if (m_stopped || m_last == &window)
+        return;
+    m_last = &window;
+    window.Form_Activate();
+}
+
+} // namespace velmora
+
+namespace velmora {
+
+FormWindow* ActivationTracker::lastActive() const
+{
+    return m_last;
+}
+
+} // namespace velmora

@@ -1,0 +1,32 @@
+#include "shell/application.h"
+
+#include "surface/dialogs.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace velmora {
+
+void setUpApplication(QApplication& application)
+{
+    application.setApplicationName(QStringLiteral("velmora"));
+    application.setDesktopFileName(QStringLiteral("velmora"));
+
+    // The same families on every machine, so that a caption that fits here fits there.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8);
+    QApplication::setFont(font);
+
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+}
+
+} // namespace velmora

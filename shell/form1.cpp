@@ -1,0 +1,46 @@
+#include "shell/form1.h"
+
+#include "calibration/form2.h"
+#include "shell/command_button.h"
+#include "shell/note_panel.h"
+#include "shell/program.h"
+
+namespace velmora {
+
+namespace {
+
+NotePanel::Document titleNote()
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setPointSizeF(12);
+    return {font,
+            Qt::black,
+            {QString(), QString(), QStringLiteral("Allegato al capitolo “VELMORA”"), QString(),
+             QStringLiteral("Esempio dell’ applicazione dei concetti di Bezier ad"),
+             QStringLiteral("una Ellise e una Parabola.")},
+            24};
+}
+
+} // namespace
+
+Form1::Form1(Program& program)
+    : FormWindow(program, QStringLiteral("Form1"), Opens::Normal),
+      OLE1(new NotePanel(titleNote(), this)),
+      Command1(new CommandButton(QStringLiteral("AVANTI"), this))
+{
+    setClientSize(11670, 8565);
+    place(OLE1, {570, 210, 9495, 6135});
+    place(Command1, {3600, 5640, 2895, 855});
+    // The button overlaps the panel's lower edge: it stays above it, in sight.
+    Command1->raise();
+    setTabOrder(Command1, OLE1);
+    Command1->setFocus();
+    Command1->onClick([this] { Command1_Click(); });
+}
+
+void Form1::Command1_Click()
+{
+    program().Show(program().form2());
+}
+
+} // namespace velmora

@@ -1,0 +1,34 @@
+#include "shell/form_window.h"
+
+#include "shell/program.h"
+
+#include <QEvent>
+
+namespace velmora {
+
+FormWindow::FormWindow(Program& program, const QString& caption, Opens opens)
+    : m_program(program), m_opens(opens)
+{
+    setWindowTitle(caption);
+}
+
+bool FormWindow::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        m_program.activation().windowActivated(*this);
+    return handled;
+}
+
+void FormWindow::setClientSize(int widthTwips, int heightTwips)
+{
+    resize(twipsToPixels(widthTwips, dpi()), twipsToPixels(heightTwips, dpi()));
+}
+
+void FormWindow::place(QWidget* control, TwipsRect rect) const
+{
+    // A control inside a frame is placed from the frame's corner: the frame is its parent.
+    control->setGeometry(rect.toPixels(dpi()));
+}
+
+} // namespace velmora

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "shell/activation.h"
+
+#include <memory>
+
+namespace velmora {
+
+class FormWindow;
+class Form1;
+class Form2;
+class Form3;
+class Form4;
+
+// The program's four windows, each created the first time it is asked for and kept until
+// the program ends, the activation rule that runs their handlers, Show and End.
+class Program {
+public:
+    Program();
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Start-up: the title page, in the normal state.
+    void start();
+
+    Form1& form1();
+    Form2& form2();
+    Form3& form3();
+    Form4& form4();
+    bool hasForm2() const { return m_form2 != nullptr; }
+    bool hasForm3() const { return m_form3 != nullptr; }
+    bool hasForm4() const { return m_form4 != nullptr; }
+
+    // Brings the window to the front and makes it the active window; a window not yet
+    // shown, or closed with its close box, opens as its layout says (maximised or not).
+    void Show(FormWindow& window);
+    // Closes every window and ends the program; no handler runs after it.
+    void End();
+    bool ended() const { return m_ended; }
+
+    ActivationTracker& activation() { return m_activation; }
+
+private:
+    ActivationTracker m_activation;
+    std::unique_ptr<Form1> m_form1;
+    std::unique_ptr<Form2> m_form2;
+    std::unique_ptr<Form3> m_form3;
+    std::unique_ptr<Form4> m_form4;
+    bool m_ended = false;
+};
+
+} // namespace velmora

@@ -1,0 +1,218 @@
+"""Drives the real velmora in the X session that tests/e2e/xsession starts: windows found
+by caption, clicks and keys with xdotool, screenshots with ImageMagick's import, the
+client area measured with xwininfo (xdotool counts openbox's frame twice), and what a
+screen reader would hear read from the accessibility tree."""
+
+import os
+import re
+import subprocess
+import sys
+import time
+
+TWIPS_PER_PIXEL = 15  # at the 96 dots per inch of the test screen
+
+
+class Failure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def run(*args, check_rc=True, timeout=30):
+    result = subprocess.run(args, capture_output=True, text=True, timeout=timeout)
+    if check_rc and result.returncode != 0:
+        raise Failure(f"{args} failed: {result.stderr.strip()}")
+    return result.stdout
+
+
+def wait_until(predicate, timeout=10.0, what="condition"):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise Failure(f"timed out waiting for {what}")
+
+
+class Window:
+    def __init__(self, wid):
+        self.wid = wid
+
+    def geometry(self):
+        """Client area: (x, y, width, height) on the screen."""
+        out = run("xwininfo", "-id", str(self.wid))
+        field = lambda name: int(re.search(name + r":\s+(-?\d+)", out).group(1))
+        return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
+                field("Width"), field("Height"))
+
+    def state(self):
+        return run("xprop", "-id", str(self.wid), "_NET_WM_STATE", check_rc=False)
+
+    def is_maximised(self):
+        s = self.state()
+        return "_NET_WM_STATE_MAXIMIZED_VERT" in s and "_NET_WM_STATE_MAXIMIZED_HORZ" in s
+
+    def click_twips(self, left, top, width, height):
+        """Clicks the middle of a control placed in twips from the client area's corner."""
+        x, y, _, _ = self.geometry()
+        cx = x + (left + width / 2) / TWIPS_PER_PIXEL
+        cy = y + (top + height / 2) / TWIPS_PER_PIXEL
+        click_at(int(cx), int(cy))
+
+    def click_pixels(self, px, py):
+        x, y, _, _ = self.geometry()
+        click_at(x + px, y + py)
+
+    def activate(self):
+        run("xdotool", "windowactivate", "--sync", str(self.wid), check_rc=False)
+
+    def screenshot(self, path):
+        x, y, w, h = self.geometry()
+        run("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", path)
+        return path
+
+    def close(self):
+        run("xdotool", "windowclose", str(self.wid), check_rc=False)
+
+
+_pointer = [None]
+
+
+def click_at(x, y):
+    # Moving to where the pointer already is with --sync waits for seconds: nudge first.
+    if _pointer[0] == (x, y):
+        run("xdotool", "mousemove", str(x + 1), str(y))
+    run("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
+    _pointer[0] = (x, y)
+
+
+def key(*names):
+    run("xdotool", "key", "--delay", "30", *names)
+
+
+def type_text(text):
+    run("xdotool", "type", "--delay", "10", text)
+
+
+def find_windows(name, pid=None):
+    args = ["xdotool", "search", "--onlyvisible"]
+    if pid:
+        args += ["--pid", str(pid)]
+    args += ["--name", name]
+    out = run(*args, check_rc=False)
+    return [int(w) for w in out.split()]
+
+
+def wait_window(name, pid=None, timeout=10.0):
+    wids = wait_until(lambda: find_windows(name, pid), timeout, f"window {name!r}")
+    return Window(wids[-1])
+
+
+def active_window_name():
+    return run("xdotool", "getactivewindow", "getwindowname", check_rc=False).strip()
+
+
+def screenshot_root(path):
+    run("import", "-window", "root", path)
+    return path
+
+
+class Program:
+    """The real velmora, started with the given environment additions."""
+
+    def __init__(self, binary, output_dir, env=None):
+        self.output_dir = output_dir
+        os.makedirs(output_dir, exist_ok=True)
+        full_env = dict(os.environ)
+        full_env.setdefault("LANG", "it_IT.UTF-8")
+        full_env.update(env or {})
+        self.stderr_path = os.path.join(output_dir, "velmora.stderr")
+        self._stderr = open(self.stderr_path, "w")
+        self.process = subprocess.Popen([binary], env=full_env, stdout=subprocess.DEVNULL,
+                                        stderr=self._stderr)
+
+    def window(self, name, timeout=10.0):
+        return wait_window(f"^{re.escape(name)}$", self.process.pid, timeout)
+
+    def shot(self, window, name):
+        return window.screenshot(os.path.join(self.output_dir, name))
+
+    def wait_exit(self, timeout=10.0):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("velmora did not end")
+
+    def running(self):
+        return self.process.poll() is None
+
+    def stop(self):
+        if self.running():
+            self.process.kill()
+            self.process.wait()
+        self._stderr.close()
+
+
+def message_box(pid, timeout=10.0):
+    """The open message box: its window (caption = the application's title)."""
+    return wait_window("^Bezier - Ellisse e Parabola$", pid, timeout)
+
+
+def accessible_texts(app_name="velmora"):
+    """Every name and text of the program's accessibility tree, as a screen reader sees it."""
+    import pyatspi  # Debian's /usr/bin/python3 has it
+
+    desktop = pyatspi.Registry.getDesktop(0)
+    texts = []
+    for app in desktop:
+        if app is None or app.name != app_name:
+            continue
+
+        def walk(node, depth=0):
+            if node is None or depth > 40:
+                return
+            texts.append((node.getRoleName(), node.name))
+            try:
+                text = node.queryText()
+                texts.append((node.getRoleName(), text.getText(0, -1)))
+            except NotImplementedError:
+                pass
+            for child in node:
+                walk(child, depth + 1)
+
+        walk(app)
+    return texts
+
+
+def pixels(path):
+    """The image as (width, height, rows of (r, g, b)), read through ImageMagick."""
+    out = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True,
+                         check=True).stdout
+    size = run("identify", "-format", "%w %h", path).split()
+    w, h = int(size[0]), int(size[1])
+    rows = [[tuple(out[(y * w + x) * 3:(y * w + x) * 3 + 3]) for x in range(w)]
+            for y in range(h)]
+    return w, h, rows
+
+
+def main(test):
+    """Runs test(program, output_dir) against the binary named on the command line and
+    reports the result; the program is killed if the test leaves it running."""
+    binary, output_dir = sys.argv[1], sys.argv[2]
+    program = None
+    try:
+        program = Program(binary, output_dir)
+        test(program, output_dir)
+    except Failure as failure:
+        if program is not None:
+            screenshot_root(os.path.join(output_dir, "failure.png"))
+        print(f"FAIL: {failure}", file=sys.stderr)
+        sys.exit(1)
+    finally:
+        if program is not None:
+            program.stop()
+    print(f"PASS: screenshots in {output_dir}")

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "surface/dialogs.h"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace velmora::test {
+
+// Catches every message the program shows while it lives, in order, and answers each at
+// once (as if OK were clicked), optionally running a check while the box would be open.
+class MessageRecorder {
+public:
+    explicit MessageRecorder(std::function<void(const QString&)> whileOpen = {})
+        : m_whileOpen(std::move(whileOpen))
+    {
+        m_previous = setMessageSink([this](const QString& prompt) {
+            m_messages.append(prompt);
+            if (m_whileOpen)
+                m_whileOpen(prompt);
+        });
+    }
+    ~MessageRecorder() { setMessageSink(std::move(m_previous)); }
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    const QStringList& messages() const { return m_messages; }
+    void clear() { m_messages.clear(); }
+
+private:
+    std::function<void(const QString&)> m_whileOpen;
+    MessageSink m_previous;
+    QStringList m_messages;
+};
+
+} // namespace velmora::test
