@@ -13,8 +13,12 @@ public:
 
     void Command3_Click();
 
+    // The height-to-width ratio of the user scale, read by the plot window.
+    double Incr() const { return m_Incr; }
+
 private:
     CommandButton* Command3;
+    double m_Incr = 0.0;
 };
 
 } // namespace velmora
