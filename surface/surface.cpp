@@ -10,40 +10,56 @@ namespace velmora {
 
 namespace {
 
-// Clips the segment to [xmin, xmax] x [ymin, ymax] (Liang-Barsky). False when nothing
-// of it lies inside.
+// Clips the segment to [xmin, xmax] x [ymin, ymax]; false when nothing of it lies inside.
+// An end outside is moved onto the boundary it crosses, with that coordinate set exactly,
+// so ends very far away (1e30 and beyond) keep the visible part whole.
 bool clipSegment(double& x1, double& y1, double& x2, double& y2, double xmin, double ymin,
                  double xmax, double ymax)
 {
-    const double dx = x2 - x1;
-    const double dy = y2 - y1;
-    double t0 = 0.0;
-    double t1 = 1.0;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x1 - xmin, xmax - x1, y1 - ymin, ymax - y1};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0)
-                return false;
-            continue;
-        }
-        const double r = q[i] / p[i];
-        if (p[i] < 0.0)
-            t0 = std::max(t0, r);
-        else
-            t1 = std::min(t1, r);
-        if (t0 > t1)
+    enum : unsigned { Left = 1, Right = 2, Top = 4, Bottom = 8 };
+    const auto code = [&](double x, double y) {
+        return (x < xmin   ? Left
+                : x > xmax ? Right
+                           : 0u) |
+               (y < ymin   ? Top
+                : y > ymax ? Bottom
+                           : 0u);
+    };
+    unsigned c1 = code(x1, y1);
+    unsigned c2 = code(x2, y2);
+    for (int round = 0; round < 8; ++round) {
+        if ((c1 | c2) == 0)
+            return true;
+        if (c1 & c2)
             return false;
+        const bool first = c1 != 0;
+        const unsigned out = first ? c1 : c2;
+        double x = 0;
+        double y = 0;
+        if (out & Top) {
+            x = x1 + (x2 - x1) * ((ymin - y1) / (y2 - y1));
+            y = ymin;
+        } else if (out & Bottom) {
+            x = x1 + (x2 - x1) * ((ymax - y1) / (y2 - y1));
+            y = ymax;
+        } else if (out & Left) {
+            y = y1 + (y2 - y1) * ((xmin - x1) / (x2 - x1));
+            x = xmin;
+        } else {
+            y = y1 + (y2 - y1) * ((xmax - x1) / (x2 - x1));
+            x = xmax;
+        }
+        if (first) {
+            x1 = x;
+            y1 = y;
+            c1 = code(x1, y1);
+        } else {
+            x2 = x;
+            y2 = y;
+            c2 = code(x2, y2);
+        }
     }
-    if (!std::isfinite(dx) || !std::isfinite(dy))
-        return false;
-    const double nx1 = x1 + t0 * dx;
-    const double ny1 = y1 + t0 * dy;
-    x2 = x1 + t1 * dx;
-    y2 = y1 + t1 * dy;
-    x1 = nx1;
-    y1 = ny1;
-    return true;
+    return (c1 | c2) == 0;
 }
 
 } // namespace

@@ -1,0 +1,354 @@
+// The drawing surface: user scale, dots, lines, clearing and the palette, checked on the
+// pixels of its backing image.
+#include "surface/palette.h"
+#include "surface/surface.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using velmora::ClsOp;
+using velmora::DotOp;
+using velmora::DrawOp;
+using velmora::LineOp;
+using velmora::QBColor;
+using velmora::Surface;
+
+namespace {
+
+constexpr QRgb kWhite = 0xffffffff;
+constexpr QRgb kInk = 0xff800000;
+
+// A 100 x 50 pixel area with a user scale of one unit to a pixel.
+Surface pixelSurface(QSize size = {100, 50}, qreal dpr = 1.0)
+{
+    Surface surface(size, dpr);
+    surface.setBackground(kWhite);
+    surface.ScaleMode(Surface::kUserMode);
+    surface.ScaleWidth(static_cast<float>(size.width()));
+    surface.ScaleHeight(static_cast<float>(size.height()));
+    return surface;
+}
+
+QList<QPoint> inkedPixels(const QImage& image, QRgb background = kWhite)
+{
+    QList<QPoint> points;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background)
+                points.append({x, y});
+    return points;
+}
+
+QRect inkedBounds(const QImage& image)
+{
+    QRect bounds;
+    for (const QPoint& p : inkedPixels(image))
+        bounds |= QRect(p, QSize(1, 1));
+    return bounds;
+}
+
+} // namespace
+
+class SurfaceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void userScaleMapsOntoTheArea_data();
+    void userScaleMapsOntoTheArea();
+    void scaleKeepsTheSizeItWasSetFor();
+    void dotIsPenWidthAcross_data();
+    void dotIsPenWidthAcross();
+    void dotsOutsideOrNotFiniteDrawNothing_data();
+    void dotsOutsideOrNotFiniteDrawNothing();
+    void lineStyleAndWidth_data();
+    void lineStyleAndWidth();
+    void slantedLineJoinsItsEnds();
+    void farEndpointsDrawTheVisiblePart_data();
+    void farEndpointsDrawTheVisiblePart();
+    void notFiniteLineDrawsNothing();
+    void clsErasesEverything();
+    void growingAreaKeepsTheDrawing();
+    void devicePixelRatioScalesPens();
+    void recordsTheExactStream();
+    void oneRepaintRequestUntilPainted();
+    void palette_data();
+    void palette();
+};
+
+void SurfaceTest::userScaleMapsOntoTheArea_data()
+{
+    QTest::addColumn<float>("scaleWidth");
+    QTest::addColumn<float>("scaleHeight");
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<QPoint>("pixel");
+
+    // 200 x 100 pixels.
+    QTest::newRow("origin top-left") << 150.0f << 75.0f << QPointF(0, 0) << QPoint(0, 0);
+    QTest::newRow("middle") << 150.0f << 75.0f << QPointF(75, 37.5) << QPoint(100, 50);
+    QTest::newRow("y grows downwards") << 150.0f << 75.0f << QPointF(0, 74) << QPoint(0, 98);
+    QTest::newRow("calibration scale") << 146367.359375f << 74647.3515625f
+                                       << QPointF(93183.6796875, 37323.67578125) << QPoint(127, 50);
+    QTest::newRow("last pixel") << 150.0f << 75.0f << QPointF(149.9, 74.9) << QPoint(199, 99);
+}
+
+void SurfaceTest::userScaleMapsOntoTheArea()
+{
+    QFETCH(float, scaleWidth);
+    QFETCH(float, scaleHeight);
+    QFETCH(QPointF, point);
+    QFETCH(QPoint, pixel);
+    Surface surface({200, 100});
+    surface.setBackground(kWhite);
+    surface.ScaleMode(Surface::kUserMode);
+    surface.ScaleWidth(scaleWidth);
+    surface.ScaleHeight(scaleHeight);
+    QCOMPARE(surface.ScaleWidth(), scaleWidth);
+    QCOMPARE(surface.ScaleHeight(), scaleHeight);
+    surface.DrawWidth(1);
+    surface.PSet(static_cast<float>(point.x()), static_cast<float>(point.y()), kInk);
+    QCOMPARE(inkedPixels(surface.image()), QList<QPoint>{pixel});
+}
+
+void SurfaceTest::scaleKeepsTheSizeItWasSetFor()
+{
+    Surface surface = pixelSurface({100, 50});
+    surface.resizeArea({200, 100}, 1.0);
+    surface.PSet(99.5f, 49.5f, kInk);
+    QCOMPARE(inkedPixels(surface.image()), QList<QPoint>{QPoint(99, 49)});
+    surface.ScaleWidth(100);
+    surface.ScaleHeight(50);
+    surface.PSet(99.5f, 49.5f, kInk);
+    QVERIFY(inkedPixels(surface.image()).contains(QPoint(199, 99)));
+}
+
+void SurfaceTest::dotIsPenWidthAcross_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<QRect>("footprint");
+
+    QTest::newRow("1 at a pixel centre") << 1 << QPointF(10.5, 20.5) << QRect(10, 20, 1, 1);
+    QTest::newRow("1 near a corner") << 1 << QPointF(10.01, 20.99) << QRect(10, 20, 1, 1);
+    QTest::newRow("2 centred") << 2 << QPointF(10.5, 20.5) << QRect(10, 20, 2, 2);
+    QTest::newRow("3 centred") << 3 << QPointF(10.5, 20.5) << QRect(9, 19, 3, 3);
+    QTest::newRow("3 clipped at the corner") << 3 << QPointF(0.2, 0.2) << QRect(0, 0, 2, 2);
+    QTest::newRow("3 clipped at the far edge") << 3 << QPointF(99.5, 49.5) << QRect(98, 48, 2, 2);
+}
+
+void SurfaceTest::dotIsPenWidthAcross()
+{
+    QFETCH(int, width);
+    QFETCH(QPointF, point);
+    QFETCH(QRect, footprint);
+    Surface surface = pixelSurface();
+    surface.DrawWidth(width);
+    surface.PSet(static_cast<float>(point.x()), static_cast<float>(point.y()), kInk);
+    const QList<QPoint> inked = inkedPixels(surface.image());
+    QCOMPARE(inked.size(), footprint.width() * footprint.height());
+    QCOMPARE(inkedBounds(surface.image()), footprint);
+    QCOMPARE(surface.image().pixel(footprint.topLeft()), kInk);
+}
+
+void SurfaceTest::dotsOutsideOrNotFiniteDrawNothing_data()
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    QTest::addColumn<float>("x");
+    QTest::addColumn<float>("y");
+    QTest::newRow("left") << -2.0f << 10.0f;
+    QTest::newRow("below") << 10.0f << 52.0f;
+    QTest::newRow("far away") << 3e38f << -3e38f;
+    QTest::newRow("infinite") << inf << 10.0f;
+    QTest::newRow("nan") << std::nanf("") << 10.0f;
+}
+
+void SurfaceTest::dotsOutsideOrNotFiniteDrawNothing()
+{
+    QFETCH(float, x);
+    QFETCH(float, y);
+    Surface surface = pixelSurface();
+    surface.DrawWidth(3);
+    surface.PSet(x, y, kInk);
+    QVERIFY(inkedPixels(surface.image()).isEmpty());
+}
+
+void SurfaceTest::lineStyleAndWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("inked");
+    QTest::addColumn<QRect>("bounds");
+
+    // A horizontal line from x = 10 to x = 49 on row 20: 40 pixels long.
+    QTest::newRow("solid 1") << 1 << 0 << 40 << QRect(10, 20, 40, 1);
+    QTest::newRow("dotted 1: two on, two off")
+        << 1 << Surface::kDotted << 20 << QRect(12, 20, 38, 1);
+    QTest::newRow("dotted style at width 2 is solid")
+        << 2 << Surface::kDotted << 82 << QRect(9, 19, 41, 2);
+    QTest::newRow("solid 2") << 2 << 0 << 82 << QRect(9, 19, 41, 2);
+    QTest::newRow("solid 3") << 3 << 0 << 126 << QRect(9, 19, 42, 3);
+}
+
+void SurfaceTest::lineStyleAndWidth()
+{
+    QFETCH(int, width);
+    QFETCH(int, style);
+    QFETCH(int, inked);
+    QFETCH(QRect, bounds);
+    Surface surface = pixelSurface();
+    surface.DrawWidth(width);
+    surface.DrawStyle(style);
+    surface.Line(10.5f, 20.5f, 49.5f, 20.5f, kInk);
+    QCOMPARE(inkedPixels(surface.image()).size(), inked);
+    QCOMPARE(inkedBounds(surface.image()), bounds);
+}
+
+void SurfaceTest::slantedLineJoinsItsEnds()
+{
+    Surface surface = pixelSurface();
+    surface.Line(0.5f, 0.5f, 30.5f, 10.5f, kInk);
+    const QList<QPoint> inked = inkedPixels(surface.image());
+    QCOMPARE(inked.size(), 31); // one pixel per column along the major axis
+    QVERIFY(inked.contains(QPoint(0, 0)));
+    QVERIFY(inked.contains(QPoint(30, 10)));
+    QVERIFY(inked.contains(QPoint(15, 5)));
+}
+
+void SurfaceTest::farEndpointsDrawTheVisiblePart_data()
+{
+    QTest::addColumn<QLineF>("line");
+    QTest::addColumn<QList<QPoint>>("mustInk");
+    QTest::addColumn<int>("inked");
+
+    QList<QPoint> row;
+    for (int x = 5; x < 100; ++x)
+        row.append({x, 10});
+    QTest::newRow("to the right at 1e30") << QLineF(5.5, 10.5, 1e30, 10.5) << row << 95;
+    QList<QPoint> fullRow;
+    for (int x = 0; x < 100; ++x)
+        fullRow.append({x, 10});
+    QTest::newRow("both ends far away") << QLineF(-1e30, 10.5, 1e30, 10.5) << fullRow << 100;
+    QList<QPoint> diagonal;
+    for (int i = 0; i < 50; ++i)
+        diagonal.append({i, i});
+    QTest::newRow("diagonal to beyond single range")
+        << QLineF(0.5, 0.5, 3e38, 3e38) << diagonal << 50;
+    QTest::newRow("entirely outside") << QLineF(-1e30, -5, 1e30, -5) << QList<QPoint>{} << 0;
+}
+
+void SurfaceTest::farEndpointsDrawTheVisiblePart()
+{
+    QFETCH(QLineF, line);
+    QFETCH(QList<QPoint>, mustInk);
+    QFETCH(int, inked);
+    Surface surface = pixelSurface();
+    surface.Line(static_cast<float>(line.x1()), static_cast<float>(line.y1()),
+                 static_cast<float>(line.x2()), static_cast<float>(line.y2()), kInk);
+    const QList<QPoint> drawn = inkedPixels(surface.image());
+    QCOMPARE(drawn.size(), inked);
+    for (const QPoint& p : mustInk)
+        QVERIFY2(drawn.contains(p), qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+}
+
+void SurfaceTest::notFiniteLineDrawsNothing()
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    Surface surface = pixelSurface();
+    surface.Line(0, 0, inf, 10, kInk);
+    surface.Line(std::nanf(""), 0, 50, 10, kInk);
+    surface.Line(-inf, 10, inf, 10, kInk);
+    QVERIFY(inkedPixels(surface.image()).isEmpty());
+}
+
+void SurfaceTest::clsErasesEverything()
+{
+    Surface surface = pixelSurface();
+    surface.DrawWidth(3);
+    surface.PSet(50, 25, kInk);
+    surface.Line(0, 0, 100, 50);
+    QVERIFY(!inkedPixels(surface.image()).isEmpty());
+    surface.Cls();
+    QVERIFY(inkedPixels(surface.image()).isEmpty());
+}
+
+void SurfaceTest::growingAreaKeepsTheDrawing()
+{
+    Surface surface = pixelSurface();
+    surface.PSet(99.5f, 49.5f, kInk);
+    surface.resizeArea({300, 200}, 1.0);
+    QCOMPARE(surface.image().size(), QSize(300, 200));
+    QCOMPARE(inkedPixels(surface.image()), QList<QPoint>{QPoint(99, 49)});
+    surface.resizeArea({50, 20}, 1.0); // a smaller area keeps the larger image
+    QCOMPARE(surface.image().size(), QSize(300, 200));
+    QCOMPARE(inkedPixels(surface.image()), QList<QPoint>{QPoint(99, 49)});
+}
+
+void SurfaceTest::devicePixelRatioScalesPens()
+{
+    Surface surface = pixelSurface({100, 50}, 2.0);
+    QCOMPARE(surface.image().size(), QSize(200, 100));
+    surface.DrawWidth(3);
+    surface.PSet(50, 25, kInk);
+    QCOMPARE(inkedBounds(surface.image()), QRect(97, 47, 6, 6));
+    surface.Cls();
+    surface.DrawWidth(1);
+    surface.PSet(50.25f, 25.25f, kInk);
+    QCOMPARE(inkedBounds(surface.image()), QRect(100, 50, 2, 2));
+}
+
+void SurfaceTest::recordsTheExactStream()
+{
+    std::vector<DrawOp> ops;
+    Surface surface = pixelSurface();
+    surface.setRecorder(&ops);
+    surface.DrawWidth(3);
+    surface.PSet(1.5f, 2.5f, kInk);
+    surface.DrawWidth(1);
+    surface.DrawStyle(Surface::kDotted);
+    surface.Line(0, 1, 2, 3);
+    surface.Cls();
+    const std::vector<DrawOp> expected = {DotOp{1.5f, 2.5f, kInk, 3},
+                                          LineOp{0, 1, 2, 3, 0xff000000, 1, true}, ClsOp{}};
+    QVERIFY(ops == expected);
+}
+
+void SurfaceTest::oneRepaintRequestUntilPainted()
+{
+    Surface surface = pixelSurface();
+    int requests = 0;
+    surface.markPainted();
+    surface.setChangedCallback([&] { ++requests; });
+    for (int i = 0; i < 1000; ++i)
+        surface.PSet(static_cast<float>(i % 100), 10, kInk);
+    surface.Line(0, 0, 99, 49, kInk);
+    QCOMPARE(requests, 1);
+    surface.markPainted();
+    surface.Cls();
+    QCOMPARE(requests, 2);
+}
+
+void SurfaceTest::palette_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QRgb>("colour");
+    QTest::newRow("0 black") << 0 << QRgb(0xff000000);
+    QTest::newRow("2 green") << 2 << QRgb(0xff008000);
+    QTest::newRow("4 red") << 4 << QRgb(0xff800000);
+    QTest::newRow("7 white") << 7 << QRgb(0xffc0c0c0);
+    QTest::newRow("12 light red") << 12 << QRgb(0xffff0000);
+    QTest::newRow("15 bright white") << 15 << QRgb(0xffffffff);
+    QTest::newRow("16 wraps to 0") << 16 << QRgb(0xff000000);
+    QTest::newRow("-1 wraps to 15") << -1 << QRgb(0xffffffff);
+    QTest::newRow("32767 is 15") << 32767 << QRgb(0xffffffff);
+    QTest::newRow("-32768 is 0") << -32768 << QRgb(0xff000000);
+}
+
+void SurfaceTest::palette()
+{
+    QFETCH(int, index);
+    QFETCH(QRgb, colour);
+    QCOMPARE(QBColor(index), colour);
+}
+
+QTEST_GUILESS_MAIN(SurfaceTest)
+#include "tst_surface.moc"
