@@ -1,20 +1,37 @@
 #pragma once
 
+#include "entry/field_reader.h"
 #include "shell/form_window.h"
 #include "shell/value_cell.h"
 
+#include <array>
 #include <cstdint>
+
+class QLineEdit;
 
 namespace velmora {
 
 class CommandButton;
+class NotePanel;
 
+// The parameter entry window: the ellipse's semi-axes and BETA0 in "ELLISSE A", the
+// parabola's p, BETA1 and BETAn in "PARABOLA", two notes of advice, and "AVANTI", which
+// reads the six fields in order and opens the plot when all of them hold numbers.
 class Form3 : public FormWindow {
     Q_OBJECT
 public:
     explicit Form3(Program& program);
 
+    void Form_Activate() override;
     void Command1_Click();
+    void Command2_Click();
+
+    void LeggiText1();
+    void LeggiText2();
+    void LeggiText3();
+    void LeggiText6();
+    void LeggiText7();
+    void LeggiText8();
 
     // The six constants as the last "AVANTI" read them, for the plot window.
     const ValueCell& VALa() const { return m_VALa; }
@@ -29,9 +46,25 @@ public:
     void setMiocolor(std::int16_t value) { m_Miocolor = value; }
 
 private:
+    // The readers in the order "AVANTI" runs them: Text1, Text2, Text3, Text6, Text7, Text8.
+    enum Reader { ReadsText1, ReadsText2, ReadsText3, ReadsText6, ReadsText7, ReadsText8 };
+
+    void arrange();
+
+    QLineEdit* Text1;
+    QLineEdit* Text2;
+    QLineEdit* Text3;
+    QLineEdit* Text6;
+    QLineEdit* Text7;
+    QLineEdit* Text8;
+    NotePanel* d;
+    NotePanel* OLE1;
     CommandButton* Command1;
+    CommandButton* Command2;
+
     ValueCell m_VALa, m_VALb, m_VALc, m_ALFA0, m_ALFA1, m_ALFAn;
     std::int16_t m_Miocolor = 0;
+    std::array<FieldReader, 6> m_readers;
 };
 
 } // namespace velmora
