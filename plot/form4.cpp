@@ -1,22 +1,234 @@
 #include "plot/form4.h"
 
+#include "calibration/form2.h"
+#include "entry/field_reader.h"
+#include "entry/form3.h"
 #include "shell/command_button.h"
+#include "shell/label.h"
 #include "shell/program.h"
+#include "surface/drawing_area.h"
+#include "surface/palette.h"
+
+#include <QLineEdit>
+
+#include <cstdint>
 
 namespace velmora {
 
-Form4::Form4(Program& program)
-    : FormWindow(program, QStringLiteral("Form4"), Opens::Maximised),
-      Command3(new CommandButton(QStringLiteral("ESCI"), this))
+namespace {
+
+// The scale is 150 units across whatever the window's size; the calibrated ratio gives
+// the height.
+constexpr float kScaleWidth = 150;
+
+QLineEdit* textField(const QString& name, const QString& text, QWidget* parent)
 {
-    setClientSize(9855, 6840);
-    place(Command3, {360, 4080, 1695, 615});
+    auto* field = new QLineEdit(text, parent);
+    field->setObjectName(name);
+    return field;
+}
+
+Label* label(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* label = new Label(caption, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+CommandButton* button(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* button = new CommandButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+// Miocolor is a 16-bit colour index that only ever grows by one: past 32767 it wraps
+// to -32768 rather than overflowing.
+std::int16_t nextColour(std::int16_t index)
+{
+    return static_cast<std::int16_t>(static_cast<int>(index) + 1);
+}
+
+} // namespace
+
+Form4::Form4(Program& program) : FormWindow(program, QStringLiteral("Form4"), Opens::Maximised)
+{
+    setClientSize(10605, 6780);
+    m_drawing = new DrawingArea(this);
+    m_drawing->setObjectName(QStringLiteral("DrawingArea"));
+
+    // Created in focus order; the heading of O' goes in before its captions and fields,
+    // which lie inside its box and must stay above it.
+    Command3 = button(QStringLiteral("Command3"), QStringLiteral("ESCI"), this);
+    Command2 = button(QStringLiteral("Command2"), QStringLiteral("Cancella e riprendi"), this);
+    Command1 = button(QStringLiteral("Command1"), QStringLiteral("RIPRENDI"), this);
+    Command4 = button(QStringLiteral("Command4"), QStringLiteral("Traccia linee di LIVELLO"), this);
+    Label1 = label(QStringLiteral("Label1"), QStringLiteral("Coordinate di  O'"), this);
+    Label2 = label(QStringLiteral("Label2"), QStringLiteral("OX"), this);
+    Label3 = label(QStringLiteral("Label3"), QStringLiteral("OY"), this);
+    Text1 = textField(QStringLiteral("Text1"), QStringLiteral("30"), this);
+    Text2 = textField(QStringLiteral("Text2"), QStringLiteral("20"), this);
+
+    place(Command3, {960, 1800, 1695, 615});
+    place(Command2, {3000, 720, 1695, 615});
+    place(Command1, {960, 720, 1695, 615});
+    place(Command4, {3000, 1800, 1695, 615});
+    place(Label1, {5400, 960, 1575, 1335});
+    place(Label2, {5520, 1320, 375, 255});
+    place(Label3, {5520, 1800, 375, 375});
+    place(Text1, {6120, 1320, 495, 285});
+    place(Text2, {6120, 1800, 495, 285});
+    for (Label* caption : {Label1, Label2, Label3})
+        caption->fitToText();
+    Command3->setFocus();
+
+    Command1->onClick([this] { Command1_Click(); });
+    Command2->onClick([this] { Command2_Click(); });
     Command3->onClick([this] { Command3_Click(); });
+    Command4->onClick([this] { Command4_Click(); });
+}
+
+Surface& Form4::surface()
+{
+    return m_drawing->surface();
+}
+
+void Form4::LeggiText1()
+{
+    read(FieldReader{Text1, &OX, QStringLiteral("Asse OX non è un numero")});
+}
+
+void Form4::LeggiText2()
+{
+    read(FieldReader{Text2, &OY, QStringLiteral("Asse OY non è un numero")});
+}
+
+void Form4::dot(plot::Position at, int colourIndex)
+{
+    if (at.isFinite())
+        surface().PSet(at.x, at.y, QBColor(colourIndex));
+}
+
+void Form4::Form_Activate()
+{
+    LeggiText1();
+    if (OX.isBlank())
+        return;
+    LeggiText2();
+    if (OY.isBlank())
+        return;
+
+    P1 = plot::degreeFactor();
+    Form3& entry = program().form3();
+    Va = entry.VALa();
+    Vb = entry.VALb();
+    Vc = entry.VALc();
+    AF0 = entry.ALFA0();
+    AF1 = entry.ALFA1();
+    AFn = entry.ALFAn();
+    // The entry window holds a refused entry (the user came back here by hand): there are
+    // no curves to draw until it gives six numbers again.
+    for (const ValueCell* copy : {&Va, &Vb, &Vc, &AF0, &AF1, &AFn})
+        if (!copy->isNumber())
+            return;
+
+    Surface& s = surface();
+    s.ScaleMode(Surface::kCentimetreMode);
+    s.DrawWidth(2);
+    s.ScaleWidth(kScaleWidth);
+    s.ScaleHeight(plot::scaleHeightFor(s.ScaleWidth(), program().form2().Incr()));
+    const plot::PlotFrame frame = plot::PlotFrame::forScale(s.ScaleWidth(), s.ScaleHeight());
+    m_frame = frame;
+
+    s.Line(frame.CX, 0, frame.CX, s.ScaleHeight());
+    s.Line(0, frame.CY, s.ScaleWidth(), frame.CY);
+    s.DrawWidth(1);
+    s.DrawStyle(Surface::kDotted);
+    const float originX = plot::axisThroughOriginX(frame, *OX.value());
+    const float originY = plot::axisThroughOriginY(frame, *OY.value());
+    s.Line(originX, 0, originX, s.ScaleHeight());
+    s.Line(0, originY, s.ScaleWidth(), originY);
+
+    // The colour index is read at every dot: it is the entry window's, not a copy.
+    struct CurveDots {
+        Form4& window;
+        Form3& entry;
+        const plot::PlotFrame& frame;
+        void ellipseDot(plot::Point p) { window.dot(frame.toDrawing(p), entry.Miocolor()); }
+        void parabolaDot(plot::Point p) { window.dot(frame.toDrawing(p), entry.Miocolor()); }
+    };
+    plot::traceCurves(
+        plot::CurveConstants{*Va.value(), *Vb.value(), *Vc.value(), *OX.value(), *OY.value(), P1},
+        frame, CurveDots{*this, entry, frame});
+
+    CALCOLA();
+}
+
+std::optional<plot::BlendConstants> Form4::blendConstants() const
+{
+    if (!m_frame)
+        return std::nullopt;
+    for (const ValueCell* value : {&Va, &Vb, &Vc, &AF0, &AF1, &AFn, &OX, &OY})
+        if (!value->isNumber())
+            return std::nullopt;
+    return plot::BlendConstants{*Va.value(),  *Vb.value(),  *Vc.value(),
+                                *AF0.value(), *AF1.value(), *AFn.value(),
+                                *OX.value(),  *OY.value(),  P1};
+}
+
+void Form4::CALCOLA()
+{
+    Form3& entry = program().form3();
+    entry.setMiocolor(nextColour(entry.Miocolor()));
+    // After a refused O' or a refused entry there is no curve to compute; nothing is drawn
+    // until an activation completes.
+    const std::optional<plot::BlendConstants> constants = blendConstants();
+    if (!constants)
+        return;
+
+    E1 = 0;
+    EDIF = constants->EDIF();
+    DIF = constants->DIF();
+    const plot::PlotFrame frame = *m_frame;
+    const bool levelLines = Command4->Value();
+    Surface& s = surface();
+    plot::LevelLineCadence cadence;
+    E1 = plot::traceBlend(*constants, frame, [&](const plot::BlendStep& step) {
+        if (step.end != plot::StepEnd::Drawn)
+            return;
+        s.DrawWidth(3);
+        dot(frame.toDrawing(step.blend), entry.Miocolor() + 1);
+        if (levelLines && cadence.atDrawnDot()) {
+            s.DrawWidth(1);
+            const plot::Position from = frame.toDrawing(step.ellipse);
+            const plot::Position to = frame.toDrawing(step.parabola);
+            s.Line(from.x, from.y, to.x, to.y, QBColor(entry.Miocolor() + 2));
+        }
+        // The colours cycle: above 12 the index starts again at 1, the dots at green.
+        if (entry.Miocolor() > 12)
+            entry.setMiocolor(1);
+    });
+}
+
+void Form4::Command1_Click()
+{
+    program().Show(program().form3());
+}
+
+void Form4::Command2_Click()
+{
+    surface().Cls();
+    Form_Activate();
 }
 
 void Form4::Command3_Click()
 {
     program().End();
+}
+
+void Form4::Command4_Click()
+{
+    CALCOLA();
 }
 
 } // namespace velmora

@@ -1,20 +1,62 @@
 #pragma once
 
+#include "plot/curves.h"
 #include "shell/form_window.h"
+#include "shell/value_cell.h"
+
+#include <optional>
+
+class QLineEdit;
 
 namespace velmora {
 
 class CommandButton;
+class DrawingArea;
+class Label;
+class Surface;
 
+// The plot window: the axes, the ellipse and the parabola drawn at each activation, the
+// blend curve between them, and the four commands.
 class Form4 : public FormWindow {
     Q_OBJECT
 public:
     explicit Form4(Program& program);
 
+    void Form_Activate() override;
+    void Command1_Click();
+    void Command2_Click();
     void Command3_Click();
+    void Command4_Click();
+
+    void LeggiText1();
+    void LeggiText2();
+    void CALCOLA();
 
 private:
+    Surface& surface();
+    // The constants of a blend run, or none while any of them is not a number: an
+    // activation stopped at a refused O', or copied a refused entry, or none has yet set
+    // the plot centre.
+    std::optional<plot::BlendConstants> blendConstants() const;
+    void dot(plot::Position at, int colourIndex);
+
     CommandButton* Command3;
+    CommandButton* Command2;
+    CommandButton* Command1;
+    CommandButton* Command4;
+    Label* Label1;
+    Label* Label2;
+    Label* Label3;
+    QLineEdit* Text1;
+    QLineEdit* Text2;
+    DrawingArea* m_drawing;
+
+    ValueCell OX, OY;
+    float P1 = 0;
+    ValueCell Va, Vb, Vc, AF0, AF1, AFn;
+    // Set by the first activation that gets as far as the user scale.
+    std::optional<plot::PlotFrame> m_frame;
+    double E1 = 0, EDIF = 0, DIF = 0;
 };
 
 } // namespace velmora

@@ -1,0 +1,257 @@
+#pragma once
+
+// The geometry of the plot window, apart from any window: the plot frame, the ellipse and
+// the parabola of the angle loop, the blend steps between them and the cadence of the
+// level lines. The window hands what these give to its drawing surface.
+//
+// Curve points are in user units from the plot centre with y upwards, computed in double
+// precision; the degree factor and the plot centre are single precision, as are the
+// positions handed to the surface.
+
+#include <cmath>
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+namespace velmora::plot {
+
+// The degree factor: an angle in degrees times this, in double precision, gives the
+// radians its sine and cosine are taken of. Held in single precision, so sin 90 is
+// 1 - 1.1e-16 rather than 1.
+inline float degreeFactor()
+{
+    return 3.1415927f / 180.0f;
+}
+
+// Rounds to single precision; beyond the largest single the result is an infinity of the
+// same sign (as the rounding itself would give), NaN stays NaN.
+inline float toSingle(double value)
+{
+    // From here on a double rounds to infinity: the largest single plus half its step.
+    constexpr double kOverflow = 0x1.ffffffp127;
+    if (value >= kOverflow)
+        return std::numeric_limits<float>::infinity();
+    if (value <= -kOverflow)
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+struct Point {
+    double x, y;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+// A position of the window's user scale, x to the right and y downwards.
+struct Position {
+    float x, y;
+    bool isFinite() const { return std::isfinite(x) && std::isfinite(y); }
+    friend bool operator==(const Position&, const Position&) = default;
+};
+
+// The scale height for a width: the calibrated ratio makes a unit as long down as across.
+inline float scaleHeightFor(float scaleWidth, double Incr)
+{
+    return toSingle(static_cast<double>(scaleWidth) * Incr);
+}
+
+// The plot centre (CX, CY), half the scale each way, which is also the half-extent of the
+// drawing area: a point whose distance from the centre exceeds it cannot be seen.
+struct PlotFrame {
+    float CX = 0;
+    float CY = 0;
+
+    static PlotFrame forScale(float scaleWidth, float scaleHeight)
+    {
+        return {scaleWidth / 2.0f, scaleHeight / 2.0f};
+    }
+
+    // A point on the edge passes; NaN never does.
+    bool contains(Point p) const
+    {
+        return std::abs(p.x) <= static_cast<double>(CX) && std::abs(p.y) <= static_cast<double>(CY);
+    }
+
+    // The window's y grows downwards, the curves' upwards.
+    Position toDrawing(Point p) const
+    {
+        return {toSingle(static_cast<double>(CX) + p.x), toSingle(static_cast<double>(CY) - p.y)};
+    }
+};
+
+// The two dotted axes through O' (lines across the whole scale), drawn at these.
+inline float axisThroughOriginX(const PlotFrame& frame, double OX)
+{
+    return toSingle(static_cast<double>(frame.CX) + OX);
+}
+inline float axisThroughOriginY(const PlotFrame& frame, double OY)
+{
+    return toSingle(static_cast<double>(frame.CY) - OY);
+}
+
+// The ellipse centred on the plot centre, semi-axis Va along x and Vb along y, at an
+// angle in degrees.
+inline Point ellipsePoint(double Va, double Vb, double degrees, float P1)
+{
+    const double radians = static_cast<double>(P1) * degrees;
+    return {Va * std::cos(radians), Vb * std::sin(radians)};
+}
+
+// The parabola r = p / (1 - cos θ) about its focus O', at a polar angle in degrees. Where
+// the cosine is 1 (θ = 0, or near enough) the point lies at infinity: none.
+inline std::optional<Point> parabolaPoint(double Vc, double OX, double OY, double degrees, float P1)
+{
+    const double radians = static_cast<double>(P1) * degrees;
+    const double c = std::cos(radians);
+    if (1.0 - c == 0.0)
+        return std::nullopt;
+    const double r = Vc / (1.0 - c);
+    return Point{OX + r * c, OY + r * std::sin(radians)};
+}
+
+// The constants of the angle loop: ellipse semi-axes, parabola parameter, O'.
+struct CurveConstants {
+    double Va = 0, Vb = 0, Vc = 0, OX = 0, OY = 0;
+    float P1 = degreeFactor();
+};
+
+template <typename V>
+concept CurveVisitor = requires(V visitor, Point p)
+{
+    visitor.ellipseDot(p);
+    visitor.parabolaDot(p);
+};
+
+inline constexpr double kAngleStep = 0.1;
+inline constexpr double kLastAngle = 360;
+
+// The angle loop: 3600 passes, θ = 0, 0.1, ... by repeated addition (so it carries the
+// sum's rounding and never reaches 360). Each pass gives the ellipse dot when the ellipse
+// point lies inside the frame, and then the parabola dot of the same angle when that
+// point exists and lies inside the frame too: an ellipse point outside hides both.
+template <CurveVisitor Visitor>
+void traceCurves(const CurveConstants& k, const PlotFrame& frame, Visitor&& visitor)
+{
+    for (double theta = 0; theta <= kLastAngle; theta += kAngleStep) {
+        const Point ellipse = ellipsePoint(k.Va, k.Vb, theta, k.P1);
+        if (!frame.contains(ellipse))
+            continue;
+        visitor.ellipseDot(ellipse);
+        const std::optional<Point> parabola = parabolaPoint(k.Vc, k.OX, k.OY, theta, k.P1);
+        if (parabola && frame.contains(*parabola))
+            visitor.parabolaDot(*parabola);
+    }
+}
+
+// The step numbers first, first + 1, ... up to last. The counter is a double, so past 2^53
+// adding 1 no longer moves it: the steps end there instead of repeating one number
+// forever. A NaN or a last below first gives no step.
+template <std::invocable<double> Step> void forEachStep(double first, double last, Step&& step)
+{
+    for (double k = first; k <= last;) {
+        step(k);
+        const double next = k + 1.0;
+        if (next == k)
+            return;
+        k = next;
+    }
+}
+
+// The constants of a blend run: those of the curves, and BETA0, BETA1 and BETAn.
+struct BlendConstants {
+    double Va = 0, Vb = 0, Vc = 0;
+    double AF0 = 0, AF1 = 0, AFn = 0;
+    double OX = 0, OY = 0;
+    float P1 = degreeFactor();
+
+    // Weight angle step and parabola angle step, in degrees.
+    double EDIF() const { return 90.0 / AF0; }
+    double DIF() const { return (AFn - AF1) / AF0; }
+};
+
+// Where a blend step ended.
+enum class StepEnd : std::uint8_t {
+    NoParabola,   // cos β is 1: the parabola point is at infinity
+    OutsideFrame, // the blend point fails the frame test
+    Drawn,        // the blend point is to be drawn
+};
+
+// One step of a blend run. The parabola point, the weight and the blend point are NaN in a
+// step that ended for want of a parabola point.
+struct BlendStep {
+    double k;    // step number, also the ellipse angle in degrees
+    double E1;   // weight angle, degrees
+    double beta; // parabola angle, degrees
+    Point ellipse;
+    Point parabola;
+    double t; // weight: 0 at the ellipse point, 1 at the parabola point
+    Point blend;
+    StepEnd end;
+};
+
+template <typename V>
+concept BlendVisitor = std::invocable<V, const BlendStep&>;
+
+// The blend run: one step for every whole number k from 0 to BETA0. The ellipse point is
+// at the angle k, the parabola point at β from BETA1 in equal steps towards BETAn, and the
+// blend point on the segment between them at the weight sin E1. The weight angle grows
+// before it is used, even in a step without a parabola point, so the first step already
+// leaves the ellipse and the last falls back a little from the parabola. Returns the
+// weight angle of the last step (0 when there is none).
+template <BlendVisitor Visitor>
+double traceBlend(const BlendConstants& c, const PlotFrame& frame, Visitor&& visitor)
+{
+    const double EDIF = c.EDIF();
+    const double DIF = c.DIF();
+    const double P1 = c.P1;
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    double E1 = 0;
+    forEachStep(0.0, c.AF0, [&](double k) {
+        const double cE = std::cos(P1 * k);
+        const double sE = std::sin(P1 * k);
+        E1 = E1 + EDIF;
+        const double beta = c.AF1 + DIF * k;
+        const double cB = std::cos(P1 * beta);
+        const double sB = std::sin(P1 * beta);
+        BlendStep step{k,
+                       E1,
+                       beta,
+                       {cE * c.Va, sE * c.Vb},
+                       {kNaN, kNaN},
+                       kNaN,
+                       {kNaN, kNaN},
+                       StepEnd::NoParabola};
+        if (1.0 - cB == 0.0) {
+            visitor(step);
+            return;
+        }
+        step.parabola = {c.OX + (c.Vc * cB) / (1.0 - cB), c.OY + (c.Vc * sB) / (1.0 - cB)};
+        step.t = std::sin(P1 * E1);
+        step.blend = {step.t * (step.parabola.x - step.ellipse.x) + step.ellipse.x,
+                      step.t * (step.parabola.y - step.ellipse.y) + step.ellipse.y};
+        step.end = frame.contains(step.blend) ? StepEnd::Drawn : StepEnd::OutsideFrame;
+        visitor(step);
+    });
+    return E1;
+}
+
+// The level lines of a run come at every fifth drawn dot: the 5th, 10th, 15th, ...
+// Counted over drawn dots only, so steps that draw nothing push the lines to later steps.
+class LevelLineCadence {
+public:
+    // Called at every drawn dot: true when this dot gets a level line.
+    bool atDrawnDot()
+    {
+        if (m_count == 4) {
+            m_count = 0;
+            return true;
+        }
+        ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
+
+} // namespace velmora::plot

@@ -1,0 +1,429 @@
+// The plot's geometry without a window: the frame, the angle loop of the ellipse and the
+// parabola, the blend steps and the cadence of the level lines.
+#include "plot/curves.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using namespace velmora::plot;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double k2p53 = 9007199254740992.0;
+
+// The initial constants of the entry window with O' at (30, 20).
+BlendConstants defaults()
+{
+    return {15, 10, 10, 170, 75, 250, 30, 20, degreeFactor()};
+}
+
+// The frame of an Incr of 0.75: a scale of 150 x 112.5.
+PlotFrame frame075()
+{
+    return PlotFrame::forScale(150, scaleHeightFor(150, 0.75));
+}
+
+struct RecordedCurves {
+    std::vector<Point> ellipse;
+    std::vector<Point> parabola;
+    // The ellipse dot each parabola dot follows (its pass).
+    std::vector<std::size_t> parabolaAfter;
+    void ellipseDot(Point p) { ellipse.push_back(p); }
+    void parabolaDot(Point p)
+    {
+        parabola.push_back(p);
+        parabolaAfter.push_back(ellipse.size());
+    }
+};
+
+RecordedCurves curves(const CurveConstants& constants, const PlotFrame& frame)
+{
+    RecordedCurves recorded;
+    traceCurves(constants, frame, recorded);
+    return recorded;
+}
+
+std::vector<BlendStep> blend(const BlendConstants& constants, const PlotFrame& frame,
+                             double* lastE1 = nullptr)
+{
+    std::vector<BlendStep> steps;
+    const double E1 = traceBlend(constants, frame, [&](const BlendStep& s) { steps.push_back(s); });
+    if (lastE1)
+        *lastE1 = E1;
+    return steps;
+}
+
+int countEnds(const std::vector<BlendStep>& steps, StepEnd end)
+{
+    return static_cast<int>(std::count_if(steps.begin(), steps.end(),
+                                          [end](const BlendStep& s) { return s.end == end; }));
+}
+
+} // namespace
+
+class PlotGeometryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void degreeFactorAndFrame();
+    void frameTest_data();
+    void frameTest();
+    void positionsRoundToSingle();
+    void angleLoopWithTheInitialValues();
+    void angleLoopEdges();
+    void stepCounter_data();
+    void stepCounter();
+    void blendWithTheInitialValues();
+    void blendLoopEdges_data();
+    void blendLoopEdges();
+    void blendStepValues();
+    void levelLineCadence_data();
+    void levelLineCadence();
+    void levelLinesFollowDrawnDots();
+};
+
+void PlotGeometryTest::degreeFactorAndFrame()
+{
+    QCOMPARE(degreeFactor(), static_cast<float>(3.1415927 / 180));
+    // In single precision the factor makes sin 90 fall just short of 1.
+    QVERIFY(std::sin(degreeFactor() * 90.0) < 1.0);
+
+    const PlotFrame frame = frame075();
+    QCOMPARE(frame.CX, 75.0f);
+    QCOMPARE(frame.CY, 56.25f);
+    QCOMPARE(PlotFrame::forScale(150, scaleHeightFor(150, 0.55)).CY, 41.25f);
+    // The height is the product in double, rounded once to single.
+    QCOMPARE(scaleHeightFor(150, 0.51 + 7 * 0.02), static_cast<float>(150.0 * (0.51 + 7 * 0.02)));
+}
+
+void PlotGeometryTest::frameTest_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("centre") << 0.0 << 0.0 << true;
+    QTest::newRow("right edge") << 75.0 << 0.0 << true;
+    QTest::newRow("left edge") << -75.0 << 0.0 << true;
+    QTest::newRow("top and bottom edge corner") << 75.0 << -56.25 << true;
+    QTest::newRow("just beyond x") << std::nextafter(75.0, 100.0) << 0.0 << false;
+    QTest::newRow("just beyond y") << 0.0 << std::nextafter(56.25, 100.0) << false;
+    QTest::newRow("NaN x") << kNaN << 0.0 << false;
+    QTest::newRow("NaN y") << 0.0 << kNaN << false;
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 0.0 << false;
+}
+
+void PlotGeometryTest::frameTest()
+{
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(bool, inside);
+    QCOMPARE(frame075().contains({x, y}), inside);
+}
+
+void PlotGeometryTest::positionsRoundToSingle()
+{
+    const PlotFrame frame = frame075();
+    QCOMPARE(frame.toDrawing({15, 0}), (Position{90, 56.25f}));
+    QCOMPARE(frame.toDrawing({0.1, 0.1}), (Position{static_cast<float>(75.1), 56.15f}));
+    // Far beyond single precision a position is infinite (never drawn), not undefined.
+    const Position far = frame.toDrawing({1e300, -1e300});
+    QVERIFY(std::isinf(far.x) && far.x > 0);
+    QVERIFY(std::isinf(far.y) && far.y > 0);
+    QVERIFY(!far.isFinite());
+    QCOMPARE(toSingle(-1e40), -std::numeric_limits<float>::infinity());
+    QCOMPARE(toSingle(std::numeric_limits<float>::max()), std::numeric_limits<float>::max());
+    QVERIFY(std::isnan(toSingle(kNaN)));
+    QCOMPARE(axisThroughOriginX(frame, 30), 105.0f);
+    QCOMPARE(axisThroughOriginY(frame, 20), 36.25f);
+}
+
+void PlotGeometryTest::angleLoopWithTheInitialValues()
+{
+    const PlotFrame frame = frame075();
+    const RecordedCurves r = curves({15, 10, 10, 30, 20, degreeFactor()}, frame);
+
+    // The whole ellipse is inside: one dot for each of the 3600 passes, from (15, 0).
+    QCOMPARE(r.ellipse.size(), std::size_t(3600));
+    QCOMPARE(frame.toDrawing(r.ellipse.front()), (Position{90, 56.25f}));
+    // The angle is a repeated sum: the 901st pass is at 89.99999999999916, not at 90.
+    QCOMPARE(r.ellipse[900], ellipsePoint(15, 10, 89.99999999999916, degreeFactor()));
+    QVERIFY(r.ellipse[900] != ellipsePoint(15, 10, 90, degreeFactor()));
+
+    // No parabola dot at θ = 0, none near it (far outside), and every one inside.
+    QVERIFY(!parabolaPoint(10, 30, 20, 0, degreeFactor()));
+    QVERIFY(!r.parabola.empty());
+    QVERIFY(r.parabolaAfter.front() > 1);
+    for (const Point& p : r.parabola)
+        QVERIFY(frame.contains(p));
+    // The vertex (θ near 180, the 1801st pass) at (OX - p/2, OY).
+    const auto vertex = std::find(r.parabolaAfter.begin(), r.parabolaAfter.end(), 1801);
+    QVERIFY(vertex != r.parabolaAfter.end());
+    QCOMPARE(frame.toDrawing(r.parabola[std::size_t(vertex - r.parabolaAfter.begin())]),
+             (Position{100, 36.25f}));
+}
+
+void PlotGeometryTest::angleLoopEdges()
+{
+    const float P1 = degreeFactor();
+    // An ellipse taller than the frame (b = 45, Incr 0.55): its dots above and below the
+    // frame are missing, and with them the parabola dots of the same angles.
+    const PlotFrame low = PlotFrame::forScale(150, scaleHeightFor(150, 0.55));
+    const RecordedCurves tall = curves({15, 45, 10, 30, 20, P1}, low);
+    QVERIFY(tall.ellipse.size() < 3600);
+    for (const Point& p : tall.ellipse)
+        QVERIFY(std::abs(p.y) <= 41.25);
+    std::size_t shown = 0;
+    std::size_t insideFrame = 0;
+    for (double theta = 0; theta <= 360; theta += 0.1) {
+        const auto p = parabolaPoint(10, 30, 20, theta, P1);
+        if (p && low.contains(*p)) {
+            ++insideFrame;
+            if (low.contains(ellipsePoint(15, 45, theta, P1)))
+                ++shown;
+        }
+    }
+    QCOMPARE(tall.parabola.size(), shown);
+    QVERIFY(shown < insideFrame);
+
+    // p < 0 opens to the left: no dot to the right of the vertex at OX - p/2 = 35.
+    for (const Point& p : curves({15, 10, -10, 30, 20, P1}, frame075()).parabola)
+        QVERIFY(p.x <= 35 + 1e-9);
+    // p = 0 collapses onto O'.
+    const RecordedCurves point = curves({15, 10, 0, 30, 20, P1}, frame075());
+    QVERIFY(!point.parabola.empty());
+    for (const Point& p : point.parabola)
+        QCOMPARE(p, (Point{30, 20}));
+    // ...and is not drawn at all when O' lies outside the frame.
+    QVERIFY(curves({15, 10, 0, 100, 20, P1}, frame075()).parabola.empty());
+    // a = 0: the ellipse is the vertical segment about the centre.
+    for (const Point& p : curves({0, 10, 10, 30, 20, P1}, frame075()).ellipse)
+        QVERIFY(p.x == 0 && std::abs(p.y) <= 10);
+}
+
+void PlotGeometryTest::stepCounter_data()
+{
+    QTest::addColumn<double>("first");
+    QTest::addColumn<double>("last");
+    QTest::addColumn<std::vector<double>>("steps");
+    QTest::newRow("negative end: no step") << 0.0 << -1.0 << std::vector<double>{};
+    QTest::newRow("between 0 and 1: k = 0 only") << 0.0 << 0.5 << std::vector<double>{0};
+    QTest::newRow("1: two steps") << 0.0 << 1.0 << std::vector<double>{0, 1};
+    QTest::newRow("fraction: up to the whole number below")
+        << 0.0 << 3.5 << std::vector<double>{0, 1, 2, 3};
+    QTest::newRow("NaN end: no step") << 0.0 << kNaN << std::vector<double>{};
+    // Past 2^53 adding one no longer moves a double: the steps stop there.
+    QTest::newRow("counter stops advancing")
+        << k2p53 - 2 << 1e300 << std::vector<double>{k2p53 - 2, k2p53 - 1, k2p53};
+    QTest::newRow("infinite end stops too")
+        << k2p53 << std::numeric_limits<double>::infinity() << std::vector<double>{k2p53};
+}
+
+void PlotGeometryTest::stepCounter()
+{
+    QFETCH(double, first);
+    QFETCH(double, last);
+    QFETCH(std::vector<double>, steps);
+    std::vector<double> seen;
+    forEachStep(first, last, [&](double k) { seen.push_back(k); });
+    QCOMPARE(seen, steps);
+}
+
+void PlotGeometryTest::blendWithTheInitialValues()
+{
+    const BlendConstants c = defaults();
+    QCOMPARE(c.EDIF(), 90.0 / 170);
+    QCOMPARE(c.DIF(), 175.0 / 170);
+    double lastE1 = 0;
+    const std::vector<BlendStep> steps = blend(c, frame075(), &lastE1);
+    QCOMPARE(steps.size(), std::size_t(171));
+    QCOMPARE(countEnds(steps, StepEnd::Drawn), 171);
+
+    double E1 = 0;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const BlendStep& s = steps[i];
+        QCOMPARE(s.k, double(i));
+        E1 += 90.0 / 170; // the weight angle is summed pass by pass
+        QVERIFY(s.E1 == E1);
+        QVERIFY(s.beta == 75 + 175.0 / 170 * double(i));
+        QCOMPARE(s.ellipse, ellipsePoint(15, 10, double(i), c.P1));
+        // The blend point lies on the segment from the ellipse point to the parabola point.
+        const double cross = (s.parabola.x - s.ellipse.x) * (s.blend.y - s.ellipse.y) -
+                             (s.parabola.y - s.ellipse.y) * (s.blend.x - s.ellipse.x);
+        QVERIFY(std::abs(cross) < 1e-9);
+        QVERIFY(s.t > 0 && s.t <= 1);
+    }
+    QCOMPARE(lastE1, E1);
+    // The first weight is sin(90/170 degrees); the last falls back to cos(90/170 degrees).
+    QVERIFY(std::abs(steps.front().t - std::sin(M_PI / 2 / 170)) < 1e-7);
+    QVERIFY(std::abs(steps.back().t - std::cos(M_PI / 2 / 170)) < 1e-7);
+    QVERIFY(std::abs(steps[169].t - 1) < 1e-12);
+    // The last parabola angle is BETAn within the rounding of the step.
+    QVERIFY(std::abs(steps.back().beta - 250) < 1e-12);
+}
+
+void PlotGeometryTest::blendLoopEdges_data()
+{
+    QTest::addColumn<double>("AF0");
+    QTest::addColumn<double>("AF1");
+    QTest::addColumn<double>("AFn");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("noParabola");
+    QTest::addColumn<int>("drawn");
+    QTest::addColumn<bool>("wideFrame");
+    QTest::newRow("negative BETA0: no pass") << -5.0 << 75.0 << 250.0 << 0 << 0 << 0 << false;
+    QTest::newRow("fractional BETA0 10.5") << 10.5 << 75.0 << 250.0 << 11 << 0 << 11 << false;
+    QTest::newRow("BETA0 0.5: one pass") << 0.5 << 75.0 << 250.0 << 1 << 0 << 1 << false;
+    QTest::newRow("BETA0 1: two passes") << 1.0 << 75.0 << 250.0 << 2 << 0 << 2 << false;
+    QTest::newRow("BETA1 = BETAn") << 20.0 << 120.0 << 120.0 << 21 << 0 << 21 << false;
+    QTest::newRow("BETA1 = BETAn = 0: no parabola") << 20.0 << 0.0 << 0.0 << 21 << 21 << 0 << false;
+    QTest::newRow("β exactly 0 at k = 10") << 20.0 << -10.0 << 10.0 << 21 << 1 << 20 << true;
+}
+
+void PlotGeometryTest::blendLoopEdges()
+{
+    QFETCH(double, AF0);
+    QFETCH(double, AF1);
+    QFETCH(double, AFn);
+    QFETCH(int, steps);
+    QFETCH(int, noParabola);
+    QFETCH(int, drawn);
+    QFETCH(bool, wideFrame);
+    BlendConstants c = defaults();
+    c.AF0 = AF0;
+    c.AF1 = AF1;
+    c.AFn = AFn;
+    double lastE1 = -1;
+    const std::vector<BlendStep> run =
+        blend(c, wideFrame ? PlotFrame{1e6, 1e6} : frame075(), &lastE1);
+    QCOMPARE(int(run.size()), steps);
+    QCOMPARE(countEnds(run, StepEnd::NoParabola), noParabola);
+    QCOMPARE(countEnds(run, StepEnd::Drawn), drawn);
+    QCOMPARE(countEnds(run, StepEnd::OutsideFrame), steps - noParabola - drawn);
+    if (run.empty())
+        QCOMPARE(lastE1, 0.0);
+    // The weight angle advances in every pass, also in one without a parabola point.
+    double E1 = 0;
+    for (const BlendStep& s : run) {
+        E1 += 90.0 / AF0;
+        QVERIFY(s.E1 == E1);
+        if (s.end == StepEnd::NoParabola) {
+            QCOMPARE(std::cos(c.P1 * s.beta), 1.0);
+            QVERIFY(std::isnan(s.blend.x));
+        }
+    }
+}
+
+void PlotGeometryTest::blendStepValues()
+{
+    const float P1 = degreeFactor();
+    const auto parabolaAt = [&](const BlendConstants& c, double beta) {
+        const double cb = std::cos(P1 * beta);
+        const double sb = std::sin(P1 * beta);
+        return Point{c.OX + (c.Vc * cb) / (1 - cb), c.OY + (c.Vc * sb) / (1 - cb)};
+    };
+    const auto near = [](Point a, Point b, double tolerance) {
+        return std::abs(a.x - b.x) < tolerance && std::abs(a.y - b.y) < tolerance;
+    };
+
+    BlendConstants c = defaults();
+    c.AF0 = 10.5;
+    std::vector<BlendStep> run = blend(c, frame075());
+    QCOMPARE(run.back().beta, 75 + 175 / 10.5 * 10);
+    QVERIFY(std::abs(run.back().t - std::sin(P1 * (11 * 90 / 10.5))) < 1e-12);
+
+    c.AF0 = 0.5;
+    run = blend(c, frame075());
+    QCOMPARE(run.front().ellipse, (Point{15, 0}));
+    QCOMPARE(run.front().beta, 75.0);
+    QCOMPARE(run.front().E1, 180.0);
+
+    // BETA0 1: the first blend point is the parabola point of BETA1, the second the
+    // ellipse point at 1 degree, each within the precision of the degree factor.
+    c.AF0 = 1;
+    run = blend(c, frame075());
+    QCOMPARE(run[0].E1, 90.0);
+    QVERIFY(near(run[0].blend, parabolaAt(c, 75), 1e-9));
+    QCOMPARE(run[1].E1, 180.0);
+    QVERIFY(near(run[1].blend, ellipsePoint(15, 10, 1, P1), 1e-5));
+
+    // BETA1 = BETAn: every step has the one parabola point.
+    c.AF0 = 20;
+    c.AF1 = c.AFn = 120;
+    run = blend(c, frame075());
+    QCOMPARE(c.DIF(), 0.0);
+    for (const BlendStep& s : run)
+        QCOMPARE(s.parabola, run.front().parabola);
+
+    // β exactly 0 at k = 10: that step has no parabola point; the next step's weight
+    // angle has still moved on by two steps from the one before.
+    c.AF1 = -10;
+    c.AFn = 10;
+    run = blend(c, {1e6, 1e6});
+    QCOMPARE(run[10].beta, 0.0);
+    QCOMPARE(run[10].end, StepEnd::NoParabola);
+    QCOMPARE(run[11].E1, run[9].E1 + 90.0 / 20 + 90.0 / 20);
+    QCOMPARE(run[11].end, StepEnd::Drawn);
+}
+
+void PlotGeometryTest::levelLineCadence_data()
+{
+    QTest::addColumn<int>("dots");
+    QTest::addColumn<std::vector<int>>("lines");
+    QTest::newRow("four dots: no line") << 4 << std::vector<int>{};
+    QTest::newRow("the fifth dot") << 5 << std::vector<int>{5};
+    QTest::newRow("every fifth") << 16 << std::vector<int>{5, 10, 15};
+}
+
+void PlotGeometryTest::levelLineCadence()
+{
+    QFETCH(int, dots);
+    QFETCH(std::vector<int>, lines);
+    LevelLineCadence cadence;
+    std::vector<int> seen;
+    for (int dot = 1; dot <= dots; ++dot)
+        if (cadence.atDrawnDot())
+            seen.push_back(dot);
+    QCOMPARE(seen, lines);
+}
+
+void PlotGeometryTest::levelLinesFollowDrawnDots()
+{
+    const auto lineSteps = [](const BlendConstants& c, const PlotFrame& frame) {
+        std::vector<double> steps;
+        LevelLineCadence cadence;
+        traceBlend(c, frame, [&](const BlendStep& s) {
+            if (s.end == StepEnd::Drawn && cadence.atDrawnDot())
+                steps.push_back(s.k);
+        });
+        return steps;
+    };
+
+    std::vector<double> expected;
+    for (double k = 4; k <= 169; k += 5)
+        expected.push_back(k);
+    QCOMPARE(lineSteps(defaults(), frame075()), expected);
+
+    // An ellipse wider than the frame: the first blend points, near its first points, fail
+    // the frame test, and the lines come later, still at every fifth drawn dot.
+    BlendConstants wide = defaults();
+    wide.Va = 100;
+    std::vector<double> drawn;
+    traceBlend(wide, frame075(), [&](const BlendStep& s) {
+        if (s.end == StepEnd::Drawn)
+            drawn.push_back(s.k);
+    });
+    QVERIFY(drawn.size() >= 5 && drawn.size() < 171);
+    QVERIFY(drawn.front() > 0);
+    std::vector<double> everyFifth;
+    for (std::size_t i = 4; i < drawn.size(); i += 5)
+        everyFifth.push_back(drawn[i]);
+    const std::vector<double> lines = lineSteps(wide, frame075());
+    QCOMPARE(lines, everyFifth);
+    QVERIFY(lines.front() > 4);
+}
+
+QTEST_APPLESS_MAIN(PlotGeometryTest)
+#include "tst_plot.moc"
