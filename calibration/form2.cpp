@@ -1,22 +1,150 @@
 #include "calibration/form2.h"
 
+#include "calibration/figure.h"
+#include "entry/form3.h"
 #include "shell/command_button.h"
+#include "shell/label.h"
 #include "shell/program.h"
+#include "surface/dialogs.h"
+#include "surface/drawing_area.h"
+#include "surface/numbers.h"
+#include "surface/palette.h"
+
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include <cstdint>
 
 namespace velmora {
 
 Form2::Form2(Program& program)
     : FormWindow(program, QStringLiteral("Form2"), Opens::Maximised),
+      m_drawing(new DrawingArea(this)),
+      Label1(new Label(
+          QStringLiteral("Per calibrare l' impostazione corretta della risoluzione dello SCHERMO"),
+          this)),
+      HScroll1(new QScrollBar(Qt::Horizontal, this)),
+      Command2(new CommandButton(QStringLiteral("KLICCARE  sulla barra di scorrimento fino a "
+                                                "che la figura  risulti una CIRCONFERENZA"),
+                                 this)),
+      Text1(new QLineEdit(QStringLiteral("Text1"), this)),
+      Command1(new CommandButton(QStringLiteral("OK - continua"), this)),
       Command3(new CommandButton(QStringLiteral("ESCI"), this))
 {
+    m_drawing->setObjectName(QStringLiteral("DrawingArea"));
+    Label1->setObjectName(QStringLiteral("Label1"));
+    HScroll1->setObjectName(QStringLiteral("HScroll1"));
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command3->setObjectName(QStringLiteral("Command3"));
+
     setClientSize(9855, 6840);
+    place(Label1, {360, 240, 9135, 495});
+    place(HScroll1, {480, 1080, 5895, 255});
+    place(Command2, {360, 1560, 6255, 735});
+    place(Text1, {360, 2880, 735, 375});
+    place(Command1, {3120, 2880, 1575, 615});
     place(Command3, {360, 4080, 1695, 615});
+
+    QFont labelFont(QStringLiteral("MS Sans Serif"));
+    labelFont.setPointSizeF(13.5);
+    Label1->setFont(labelFont);
+    Label1->setTextColour(fromBgr(0x000000FF));
+    Label1->fitToText();
+
+    // One position per arrow or trough click. Without tracking a dragged thumb changes
+    // nothing until it is released, and the release is one change: the figure is not
+    // redrawn 7200 points at a time for every pixel the thumb passes.
+    HScroll1->setRange(1, 30);
+    HScroll1->setValue(1);
+    HScroll1->setSingleStep(1);
+    HScroll1->setPageStep(1);
+    HScroll1->setTracking(false);
+    // A scroll bar inverts its controls by default so that the wheel scrolls content
+    // downwards; on a horizontal bar that also turns the arrow keys round. Here the bar
+    // sets a value: the right arrow raises it, the left one lowers it.
+    HScroll1->setInvertedControls(false);
+    HScroll1->setFocusPolicy(Qt::StrongFocus);
+    connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
+
+    // The buttons are standard push buttons in the system's button colour. Command2 only
+    // tells the user what to do: it has no handler.
+    Command1->onClick([this] { Command1_Click(); });
     Command3->onClick([this] { Command3_Click(); });
+
+    // The arrow keys move the scroll bar as soon as the window opens.
+    setTabOrder(HScroll1, Text1);
+    setTabOrder(Text1, Command1);
+    setTabOrder(Command1, Command2);
+    setTabOrder(Command2, Command3);
+    HScroll1->setFocus();
+}
+
+void Form2::Form_Activate()
+{
+    // Every activation starts from the refused ratio, wherever the scroll bar stands, and
+    // draws over what is already there.
+    P1 = calibration::degreeFactor();
+    m_Incr = calibration::kRatioAtActivation;
+    showIncr();
+    COORDINATE();
+    TRACCIA();
+}
+
+void Form2::HScroll1_Change()
+{
+    const double next = calibration::ratioForPosition(static_cast<std::int16_t>(HScroll1->value()));
+    // A lower ratio makes the figure taller: the drawing is wiped first. A higher one draws
+    // the flatter figure over the earlier ones, which stay visible above and below it.
+    if (m_Incr > next)
+        m_drawing->surface().Cls();
+    m_Incr = calibration::ratioForPosition(static_cast<std::int16_t>(HScroll1->value()));
+    showIncr();
+    COORDINATE();
+    TRACCIA();
+}
+
+void Form2::COORDINATE()
+{
+    Surface& surface = m_drawing->surface();
+    surface.ScaleMode(Surface::kUserMode);
+    surface.DrawWidth(1);
+    surface.ScaleWidth(calibration::kScaleWidth);
+    surface.ScaleHeight(calibration::scaleHeightFor(m_Incr, surface.ScaleWidth()));
+    CX = calibration::centreX(surface.ScaleWidth());
+    CY = calibration::centreY(surface.ScaleHeight());
+    surface.Line(CX, 0, CX, surface.ScaleHeight());
+    surface.Line(0, CY, surface.ScaleWidth(), CY);
+    TRACCIA();
+}
+
+void Form2::TRACCIA()
+{
+    Surface& surface = m_drawing->surface();
+    const QRgb red = QBColor(calibration::kFigureColourIndex);
+    calibration::forEachFigurePoint(P1, CX, CY, [&](const calibration::FigurePoint& point) {
+        surface.DrawWidth(1);
+        surface.PSet(point.x, point.y, red);
+    });
+}
+
+void Form2::Command1_Click()
+{
+    if (m_Incr > calibration::kAcceptedAbove)
+        program().Show(program().form3());
+    else
+        MsgBox(QStringLiteral("Impostare la risoluzione SCHERMO"));
 }
 
 void Form2::Command3_Click()
 {
     program().End();
+}
+
+void Form2::showIncr()
+{
+    Text1->setText(numberToText(m_Incr));
 }
 
 } // namespace velmora

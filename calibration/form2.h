@@ -2,23 +2,52 @@
 
 #include "shell/form_window.h"
 
+class QLineEdit;
+class QScrollBar;
+
 namespace velmora {
 
 class CommandButton;
+class DrawingArea;
+class Label;
 
+// The aspect calibration window: a red figure, round in user units, drawn in a user scale
+// whose height is Incr times its width. The user moves the scroll bar until the figure looks
+// like a circle; "OK - continua" accepts a ratio above 0.53 and opens the parameter entry.
 class Form2 : public FormWindow {
     Q_OBJECT
 public:
     explicit Form2(Program& program);
 
+    void Form_Activate() override;
+    void HScroll1_Change();
+    void Command1_Click();
     void Command3_Click();
+
+    // The user scale with its two axes, then the figure.
+    void COORDINATE();
+    // The figure: 3600 red points round the centre.
+    void TRACCIA();
 
     // The height-to-width ratio of the user scale, read by the plot window.
     double Incr() const { return m_Incr; }
 
 private:
+    void showIncr();
+
+    DrawingArea* m_drawing;
+    Label* Label1;
+    QScrollBar* HScroll1;
+    CommandButton* Command2;
+    QLineEdit* Text1;
+    CommandButton* Command1;
     CommandButton* Command3;
+
+    // Until the first activation these hold 0, as the program's empty values do.
+    float P1 = 0;
     double m_Incr = 0.0;
+    float CX = 0;
+    float CY = 0;
 };
 
 } // namespace velmora

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace velmora::calibration {
+
+// The calibration figure is a circle in user units, drawn in a user scale whose height is
+// Incr times its width. Its horizontal radius on the screen is kRadius / kScaleWidth of the
+// area's width and its vertical radius kRadius / (Incr * kScaleWidth) of the area's height,
+// so it looks round exactly when Incr is the area's height over its width.
+
+// Applied as a single: 146367.359375 units across the drawing area.
+inline constexpr float kScaleWidth = 146367.36f;
+// The centre stands this far right of the middle, clear of the controls on the left.
+inline constexpr float kCentreShift = 20000;
+// Held as a single (36367.36328125) and multiplied in double precision.
+inline constexpr double kRadius = static_cast<double>(36367.363f);
+
+inline constexpr double kRatioAtActivation = 0.51;
+inline constexpr double kRatioPerPosition = 0.02;
+inline constexpr double kRatioBase = 0.51;
+// "OK - continua" lets a ratio through only when it is strictly above this one.
+inline constexpr double kAcceptedAbove = 0.53;
+
+inline constexpr double kAngleStep = 0.1;
+inline constexpr double kLastAngle = 360;
+inline constexpr int kFigureColourIndex = 4;
+
+// Degrees to radians, computed and held in single precision.
+inline constexpr float degreeFactor()
+{
+    return static_cast<float>(3.1415927 / 180.0);
+}
+
+// The ratio a scroll bar position sets, in double arithmetic: position 3 gives
+// 0.5700000000000001, position 30 gives 1.1099999999999999.
+inline constexpr double ratioForPosition(std::int16_t position)
+{
+    return position * kRatioPerPosition + kRatioBase;
+}
+
+// The scale height for a ratio, from the scale width as the surface reads it back: the
+// product is taken in double precision and held as a single.
+inline constexpr float scaleHeightFor(double incr, float scaleWidth)
+{
+    return static_cast<float>(incr * scaleWidth);
+}
+
+inline constexpr float centreX(float scaleWidth)
+{
+    return static_cast<float>(scaleWidth / 2.0 + kCentreShift);
+}
+
+inline constexpr float centreY(float scaleHeight)
+{
+    return static_cast<float>(scaleHeight / 2.0);
+}
+
+// The user scale and the figure's centre for one ratio.
+struct FigureFrame {
+    float scaleWidth;
+    float scaleHeight;
+    float CX;
+    float CY;
+};
+
+inline constexpr FigureFrame figureFrame(double incr)
+{
+    const float height = scaleHeightFor(incr, kScaleWidth);
+    return {kScaleWidth, height, centreX(kScaleWidth), centreY(height)};
+}
+
+// One point of the figure: its angle in degrees, its offset from the centre in double
+// precision, and the position handed to the surface, each sum rounded to a single.
+struct FigurePoint {
+    double angle;
+    double XR;
+    double YR;
+    float x;
+    float y;
+};
+
+// Hands every point of the figure to visit, in drawing order: from the rightmost point
+// downwards, clockwise on the screen since y grows downwards. Nothing is allocated.
+//
+// The angle is advanced by repeated addition, never computed from a count: its rounding
+// is what the loop's end depends on. After 3600 points it stands at 360.00000000001336,
+// past 360, so the point of 360 degrees (the same as that of 0) is not set again.
+template <class Visit> void forEachFigurePoint(float P1, float CX, float CY, Visit&& visit)
+{
+    for (double a = 0; a <= kLastAngle; a += kAngleStep) {
+        const double XR = std::cos(a * P1) * kRadius;
+        const double YR = std::sin(a * P1) * kRadius;
+        visit(FigurePoint{a, XR, YR, static_cast<float>(CX + XR), static_cast<float>(CY + YR)});
+    }
+}
+
+} // namespace velmora::calibration
