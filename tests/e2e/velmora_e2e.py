@@ -101,7 +101,8 @@ def type_text(text):
 def find_windows(name, pid=None):
     args = ["xdotool", "search", "--onlyvisible"]
     if pid:
-        args += ["--pid", str(pid)]
+        # xdotool matches any one condition unless told to require them all.
+        args += ["--all", "--pid", str(pid)]
     args += ["--name", name]
     out = run(*args, check_rc=False)
     return [int(w) for w in out.split()]
@@ -155,6 +156,18 @@ class Program:
             self.process.kill()
             self.process.wait()
         self._stderr.close()
+
+    def sanitizer_report(self):
+        """The first line of a sanitizer's report in what the program printed, if any."""
+        with open(self.stderr_path, errors="replace") as stderr:
+            for line in stderr:
+                if SANITIZER_REPORT.search(line):
+                    return line.strip()
+        return None
+
+
+SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak|Memory|Thread)Sanitizer|runtime error:|"
+                              r"SUMMARY: (Address|Undefined|Leak)")
 
 
 def message_box(pid, timeout=10.0):
@@ -215,4 +228,8 @@ def main(test):
     finally:
         if program is not None:
             program.stop()
+    report = program.sanitizer_report()
+    if report:
+        print(f"FAIL: sanitizer report: {report} (see {program.stderr_path})", file=sys.stderr)
+        sys.exit(1)
     print(f"PASS: screenshots in {output_dir}")
