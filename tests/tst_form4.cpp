@@ -1,0 +1,512 @@
+// The plot window in a real program: its layout, the activation's axes and curves, the
+// blend curve and its level lines in their colours, and the four commands, checked on the
+// exact stream of drawing operations.
+#include "calibration/form2.h"
+#include "entry/field_reader.h"
+#include "entry/form3.h"
+#include "plot/curves.h"
+#include "plot/form4.h"
+#include "shell/application.h"
+#include "shell/command_button.h"
+#include "shell/program.h"
+#include "support.h"
+#include "surface/drawing_area.h"
+#include "surface/palette.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace velmora;
+
+namespace {
+
+constexpr QRgb kBlack = 0xff000000;
+
+std::vector<DotOp> dots(const std::vector<DrawOp>& ops, int width)
+{
+    std::vector<DotOp> found;
+    for (const DrawOp& op : ops)
+        if (const auto* dot = std::get_if<DotOp>(&op); dot && dot->width == width)
+            found.push_back(*dot);
+    return found;
+}
+
+std::vector<LineOp> lines(const std::vector<DrawOp>& ops)
+{
+    std::vector<LineOp> found;
+    for (const DrawOp& op : ops)
+        if (const auto* line = std::get_if<LineOp>(&op))
+            found.push_back(*line);
+    return found;
+}
+
+// The road to the plot: the calibration shown and its scroll bar moved to a ratio, the
+// entry window shown with its texts, then "AVANTI" to the plot window, whose drawing is
+// recorded from its very first operation.
+class PlotRoad {
+public:
+    // A scroll bar position p gives the ratio p * 0.02 + 0.51; 12 gives 0.75.
+    explicit PlotRoad(int scrollPosition = 12)
+    {
+        program.Show(program.form2());
+        QVERIFY(QTest::qWaitForWindowActive(&program.form2()));
+        program.form2()
+            .findChild<QScrollBar*>(QStringLiteral("HScroll1"))
+            ->setValue(scrollPosition);
+        program.Show(program.form3());
+        QVERIFY(QTest::qWaitForWindowActive(&program.form3()));
+        form4().findChild<DrawingArea*>(QStringLiteral("DrawingArea"))->surface().setRecorder(&ops);
+    }
+
+    Form3& form3() { return program.form3(); }
+    Form4& form4() { return program.form4(); }
+
+    void setEntry(const char* name, const QString& text)
+    {
+        form3().findChild<QLineEdit*>(QString::fromLatin1(name))->setText(text);
+    }
+    QLineEdit* plotField(const char* name)
+    {
+        return form4().findChild<QLineEdit*>(QString::fromLatin1(name));
+    }
+    void click(const char* button)
+    {
+        form4().findChild<CommandButton*>(QString::fromLatin1(button))->click();
+    }
+
+    // "AVANTI" on the entry window; true when it brought up the plot window.
+    bool avanti()
+    {
+        form3().Command2_Click();
+        return QTest::qWaitForWindowActive(&form4());
+    }
+    // "RIPRENDI" on the plot window, which the entry window's activation follows.
+    bool riprendi()
+    {
+        click("Command1");
+        return QTest::qWaitForWindowActive(&form3());
+    }
+
+    std::int16_t Miocolor() { return form3().Miocolor(); }
+
+    test::MessageRecorder messages;
+    std::vector<DrawOp> ops;
+    Program program;
+};
+
+} // namespace
+
+class Form4Test : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void layout_data();
+    void layout();
+    void focusOrderAndSize();
+    void firstPlotWithTheInitialValues();
+    void levelLines_data();
+    void levelLines();
+    void colourIndexesOverThirteenClicks();
+    void cancellaERiprendiAroundNewOrigin();
+    void riprendiThenAvantiDrawsOverTheOldPlot();
+    void refusedOrigin();
+    void blankConstantsDrawNothing();
+    void levelLinesBeforeAnyCompleteActivation();
+    void colourIndexBeyondThePalette_data();
+    void colourIndexBeyondThePalette();
+    void esciEndsTheProgram();
+};
+
+void Form4Test::initTestCase()
+{
+    setUpApplication(*qApp);
+}
+
+void Form4Test::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("twips");
+    QTest::newRow("Command3") << "Command3"
+                              << "ESCI" << QRect(960, 1800, 1695, 615);
+    QTest::newRow("Command2") << "Command2"
+                              << "Cancella e riprendi" << QRect(3000, 720, 1695, 615);
+    QTest::newRow("Command1") << "Command1"
+                              << "RIPRENDI" << QRect(960, 720, 1695, 615);
+    QTest::newRow("Command4") << "Command4"
+                              << "Traccia linee di LIVELLO" << QRect(3000, 1800, 1695, 615);
+    QTest::newRow("Label1") << "Label1"
+                            << "Coordinate di  O'" << QRect(5400, 960, 1575, 1335);
+    QTest::newRow("Label2") << "Label2"
+                            << "OX" << QRect(5520, 1320, 375, 255);
+    QTest::newRow("Label3") << "Label3"
+                            << "OY" << QRect(5520, 1800, 375, 375);
+    QTest::newRow("Text1") << "Text1"
+                           << "30" << QRect(6120, 1320, 495, 285);
+    QTest::newRow("Text2") << "Text2"
+                           << "20" << QRect(6120, 1800, 495, 285);
+}
+
+void Form4Test::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QRect, twips);
+    Program program;
+    QWidget* control = program.form4().findChild<QWidget*>(name);
+    QVERIFY(control);
+    const QRect pixels = TwipsRect{twips.x(), twips.y(), twips.width(), twips.height()}.toPixels(
+        control->logicalDpiX());
+    QCOMPARE(control->pos(), pixels.topLeft());
+    QCOMPARE(control->width(), pixels.width());
+    // A caption may grow downwards to show its whole text, never shrink.
+    QVERIFY(control->height() >= pixels.height());
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        QCOMPARE(button->text(), text);
+    else if (auto* label = qobject_cast<QLabel*>(control))
+        QCOMPARE(label->text(), text);
+    else
+        QCOMPARE(qobject_cast<QLineEdit*>(control)->text(), text);
+}
+
+void Form4Test::focusOrderAndSize()
+{
+    Program program;
+    Form4& form4 = program.form4();
+    QCOMPARE(form4.windowTitle(), QStringLiteral("Form4"));
+    const double dpi = form4.logicalDpiX();
+    QCOMPARE(form4.size(), QSize(twipsToPixels(10605, dpi), twipsToPixels(6780, dpi)));
+
+    QStringList order;
+    QWidget* first = form4.findChild<QWidget*>(QStringLiteral("Command3"));
+    QWidget* widget = first;
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            order << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != first && order.size() < 20);
+    QCOMPARE(order,
+             (QStringList{"Command3", "Command2", "Command1", "Command4", "Text1", "Text2"}));
+
+    // The fields and their captions lie inside the heading's box, above it.
+    const QList<QWidget*> children = form4.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const auto stackedAt = [&](const char* name) {
+        return children.indexOf(form4.findChild<QWidget*>(QString::fromLatin1(name)));
+    };
+    for (const char* above : {"Label2", "Label3", "Text1", "Text2"})
+        QVERIFY(stackedAt(above) > stackedAt("Label1"));
+    QCOMPARE(stackedAt("DrawingArea"), 0);
+}
+
+void Form4Test::firstPlotWithTheInitialValues()
+{
+    PlotRoad road;
+    QVERIFY(road.avanti());
+    const std::vector<DrawOp>& ops = road.ops;
+
+    // Solid axes through the plot centre (75, 56.25), dotted ones through O' (105, 36.25).
+    const std::vector<LineOp> axes = lines(ops);
+    QCOMPARE(axes.size(), std::size_t(4));
+    QCOMPARE(axes[0], (LineOp{75, 0, 75, 112.5f, kBlack, 2, false}));
+    QCOMPARE(axes[1], (LineOp{0, 56.25f, 150, 56.25f, kBlack, 2, false}));
+    QCOMPARE(axes[2], (LineOp{105, 0, 105, 112.5f, kBlack, 1, true}));
+    QCOMPARE(axes[3], (LineOp{0, 36.25f, 150, 36.25f, kBlack, 1, true}));
+    for (std::size_t i = 0; i < 4; ++i)
+        QVERIFY(std::holds_alternative<LineOp>(ops[i]));
+
+    // The ellipse and the parabola in colour 0, one pixel, starting at (90, 56.25); the
+    // parabola's vertex among them.
+    const std::vector<DotOp> curves = dots(ops, 1);
+    QCOMPARE(curves.front(), (DotOp{90, 56.25f, QBColor(0), 1}));
+    QVERIFY(std::all_of(curves.begin(), curves.end(),
+                        [](const DotOp& d) { return d.colour == QBColor(0); }));
+    QVERIFY(std::find(curves.begin(), curves.end(), DotOp{100, 36.25f, QBColor(0), 1}) !=
+            curves.end());
+    // θ = 0 gives no parabola dot: the second dot is the ellipse's at θ = 0.1.
+    const plot::PlotFrame frame{75, 56.25f};
+    QCOMPARE((plot::Position{curves[1].x, curves[1].y}),
+             frame.toDrawing(plot::ellipsePoint(15, 10, 0.1, plot::degreeFactor())));
+
+    // Then the blend curve: 171 thick dots in colour 2, after every curve dot, no lines.
+    const std::vector<DotOp> blend = dots(ops, 3);
+    QCOMPARE(blend.size(), std::size_t(171));
+    QVERIFY(std::all_of(blend.begin(), blend.end(),
+                        [](const DotOp& d) { return d.colour == QBColor(2); }));
+    QVERIFY(std::get<DotOp>(ops.back()).width == 3);
+    QCOMPARE(ops.size(), 4 + curves.size() + blend.size());
+    QCOMPARE(road.Miocolor(), 1);
+}
+
+void Form4Test::levelLines_data()
+{
+    QTest::addColumn<QString>("semiAxisA");
+    QTest::addColumn<int>("blendDots");
+    QTest::addColumn<int>("firstLineStep");
+    QTest::newRow("initial values: lines at k = 4, 9, ..., 169") << "15" << 171 << 4;
+    // Wider than the frame: the first blend points fail the frame test and the lines move
+    // to later steps.
+    QTest::newRow("ellipse wider than the frame") << "100" << 145 << 30;
+}
+
+void Form4Test::levelLines()
+{
+    QFETCH(QString, semiAxisA);
+    QFETCH(int, blendDots);
+    QFETCH(int, firstLineStep);
+    PlotRoad road;
+    road.setEntry("Text1", semiAxisA);
+    QVERIFY(road.avanti());
+    QVERIFY(lines(road.ops).size() == 4); // the activation draws no level line
+    road.ops.clear();
+
+    road.click("Command4");
+    const std::vector<DotOp> blend = dots(road.ops, 3);
+    const std::vector<LineOp> level = lines(road.ops);
+    QCOMPARE(int(blend.size()), blendDots);
+    QCOMPARE(int(level.size()), blendDots / 5);
+    // Each line comes right after every fifth dot, one pixel wide, dotted, in colour 4.
+    std::size_t dotsSoFar = 0;
+    for (const DrawOp& op : road.ops) {
+        if (std::holds_alternative<DotOp>(op))
+            ++dotsSoFar;
+        else
+            QVERIFY(dotsSoFar % 5 == 0);
+    }
+    for (const LineOp& line : level) {
+        QCOMPARE(line.colour, QBColor(4));
+        QCOMPARE(line.width, 1);
+        QVERIFY(line.dotted);
+    }
+    // The first goes from the ellipse point of its step to that step's parabola point.
+    const double Va = semiAxisA.toDouble();
+    const double k = firstLineStep;
+    const float P1 = plot::degreeFactor();
+    const double beta = 75 + 175.0 / 170 * k;
+    const plot::PlotFrame frame{75, 56.25f};
+    const plot::Position from = frame.toDrawing(plot::ellipsePoint(Va, 10, k, P1));
+    const double cb = std::cos(P1 * beta);
+    const plot::Position to =
+        frame.toDrawing({30 + 10 * cb / (1 - cb), 20 + 10 * std::sin(P1 * beta) / (1 - cb)});
+    QCOMPARE(level.front(), (LineOp{from.x, from.y, to.x, to.y, QBColor(4), 1, true}));
+    QCOMPARE(road.Miocolor(), 2);
+
+    // Outside its own click the button's Value is false: a direct run draws no lines.
+    road.ops.clear();
+    road.form4().CALCOLA();
+    QVERIFY(lines(road.ops).empty());
+}
+
+void Form4Test::colourIndexesOverThirteenClicks()
+{
+    PlotRoad road;
+    QVERIFY(road.avanti());
+    struct Run {
+        int Miocolor, firstDot, otherDots, lines;
+    };
+    // From the first click on; the 12th finds 13: its first dot has 14, the rest 2.
+    const Run runs[] = {{2, 3, 3, 4},     {3, 4, 4, 5},     {4, 5, 5, 6},     {5, 6, 6, 7},
+                        {6, 7, 7, 8},     {7, 8, 8, 9},     {8, 9, 9, 10},    {9, 10, 10, 11},
+                        {10, 11, 11, 12}, {11, 12, 12, 13}, {12, 13, 13, 14}, {1, 14, 2, 3},
+                        {2, 3, 3, 4}};
+    for (std::size_t click = 0; click < std::size(runs); ++click) {
+        const Run& run = runs[click];
+        road.ops.clear();
+        road.click("Command4");
+        const std::vector<DotOp> blend = dots(road.ops, 3);
+        QCOMPARE(blend.size(), std::size_t(171));
+        QCOMPARE(road.Miocolor(), run.Miocolor);
+        QCOMPARE(blend.front().colour, QBColor(run.firstDot));
+        QVERIFY(std::all_of(blend.begin() + 1, blend.end(),
+                            [&](const DotOp& d) { return d.colour == QBColor(run.otherDots); }));
+        for (const LineOp& line : lines(road.ops))
+            QCOMPARE(line.colour, QBColor(run.lines));
+    }
+}
+
+void Form4Test::cancellaERiprendiAroundNewOrigin()
+{
+    PlotRoad road;
+    QVERIFY(road.avanti());
+    road.click("Command4");
+    road.ops.clear();
+    road.plotField("Text1")->setText(QStringLiteral("-20"));
+    road.plotField("Text2")->setText(QStringLiteral("10"));
+
+    road.click("Command2");
+    QVERIFY(std::holds_alternative<ClsOp>(road.ops.front()));
+    const std::vector<LineOp> axes = lines(road.ops);
+    QCOMPARE(axes.size(), std::size_t(4)); // no level lines
+    QCOMPARE(axes[2], (LineOp{55, 0, 55, 112.5f, kBlack, 1, true}));
+    QCOMPARE(axes[3], (LineOp{0, 46.25f, 150, 46.25f, kBlack, 1, true}));
+    // Ellipse and parabola in the colour the clicks left (2), the vertex at (50, 46.25).
+    const std::vector<DotOp> curves = dots(road.ops, 1);
+    QCOMPARE(curves.front(), (DotOp{90, 56.25f, QBColor(2), 1}));
+    QVERIFY(std::find(curves.begin(), curves.end(), DotOp{50, 46.25f, QBColor(2), 1}) !=
+            curves.end());
+    QCOMPARE(dots(road.ops, 3).size(), std::size_t(171));
+    QCOMPARE(road.Miocolor(), 3);
+}
+
+void Form4Test::riprendiThenAvantiDrawsOverTheOldPlot()
+{
+    PlotRoad road;
+    QVERIFY(road.avanti());
+    const QImage firstPlot = road.form4().findChild<DrawingArea*>()->surface().image();
+    QVERIFY(road.riprendi());
+    road.ops.clear();
+    road.setEntry("Text1", QStringLiteral("30"));
+    QVERIFY(road.avanti());
+
+    // Nothing cleared: the new ellipse, from (105, 56.25), goes over the old drawing, in
+    // the colour index the last run left (1, kept by "AVANTI").
+    QVERIFY(std::none_of(road.ops.begin(), road.ops.end(),
+                         [](const DrawOp& op) { return std::holds_alternative<ClsOp>(op); }));
+    QCOMPARE(dots(road.ops, 1).front(), (DotOp{105, 56.25f, QBColor(1), 1}));
+    QCOMPARE(dots(road.ops, 3).front().colour, QBColor(3));
+    // Every pixel of the first plot that the new one did not cover is still there.
+    const QImage now = road.form4().findChild<DrawingArea*>()->surface().image();
+    const QRgb background = road.form4().palette().color(QPalette::Window).rgb();
+    int kept = 0;
+    for (int y = 0; y < firstPlot.height(); ++y)
+        for (int x = 0; x < firstPlot.width(); ++x)
+            if (firstPlot.pixel(x, y) == QBColor(0) && now.pixel(x, y) == QBColor(0))
+                ++kept;
+    QVERIFY(kept > 100);
+    QVERIFY(background != QBColor(0));
+}
+
+void Form4Test::refusedOrigin()
+{
+    PlotRoad road;
+    road.form4().findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("abc"));
+    road.form4().findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("xyz"));
+    QVERIFY(road.avanti());
+
+    // One message, the field emptied and red, Text2 not read, nothing drawn, no CALCOLA.
+    QCOMPARE(road.messages.messages(), QStringList{"Asse OX non è un numero"});
+    QCOMPARE(road.plotField("Text1")->text(), QString());
+    QCOMPARE(backColor(*road.plotField("Text1")), kFieldRed);
+    QCOMPARE(road.plotField("Text2")->text(), QStringLiteral("xyz"));
+    QVERIFY(road.ops.empty());
+    QCOMPARE(road.Miocolor(), 0);
+
+    // Text1 corrected, Text2 refused in turn.
+    road.messages.clear();
+    road.plotField("Text1")->setText(QStringLiteral("30"));
+    road.click("Command2");
+    QCOMPARE(road.messages.messages(), QStringList{"Asse OY non è un numero"});
+    QCOMPARE(road.plotField("Text2")->text(), QString());
+    QCOMPARE(road.ops.size(), std::size_t(1)); // the Cls alone
+
+    // Level lines now: the run advances the colour index and draws nothing.
+    road.ops.clear();
+    road.click("Command4");
+    QVERIFY(road.ops.empty());
+    QCOMPARE(road.Miocolor(), 1);
+
+    // Both corrected: the whole plot, and the two fields stay red for good.
+    road.messages.clear();
+    road.plotField("Text2")->setText(QStringLiteral("20"));
+    road.click("Command2");
+    QVERIFY(road.messages.messages().isEmpty());
+    QCOMPARE(dots(road.ops, 3).size(), std::size_t(171));
+    QCOMPARE(backColor(*road.plotField("Text1")), kFieldRed);
+    QCOMPARE(backColor(*road.plotField("Text2")), kFieldRed);
+}
+
+void Form4Test::blankConstantsDrawNothing()
+{
+    PlotRoad road;
+    QVERIFY(road.avanti());
+    QVERIFY(road.riprendi());
+    road.setEntry("Text2", QStringLiteral("abc"));
+    QVERIFY(!road.avanti()); // refused: the entry window stays in front
+    QVERIFY(road.form3().VALb().isBlank());
+    road.messages.clear();
+    road.ops.clear();
+
+    // The user switches back to the plot by hand: O' is read, the blank copied, and
+    // nothing at all is drawn.
+    road.program.Show(road.form4());
+    QVERIFY(QTest::qWaitForWindowActive(&road.form4()));
+    QVERIFY(road.ops.empty());
+    QVERIFY(road.messages.messages().isEmpty());
+    QCOMPARE(road.Miocolor(), 1);
+    road.click("Command4");
+    QVERIFY(road.ops.empty());
+    QCOMPARE(road.Miocolor(), 2);
+    road.click("Command2");
+    QCOMPARE(road.ops.size(), std::size_t(1));
+
+    // Six numbers again: the next activation plots in full.
+    QVERIFY(road.riprendi());
+    road.setEntry("Text2", QStringLiteral("10"));
+    road.ops.clear();
+    QVERIFY(road.avanti());
+    QCOMPARE(dots(road.ops, 3).size(), std::size_t(171));
+}
+
+void Form4Test::levelLinesBeforeAnyCompleteActivation()
+{
+    PlotRoad road;
+    road.plotField("Text2")->setText(QString());
+    QVERIFY(road.avanti());
+    QCOMPARE(road.messages.messages(), QStringList{"Asse OY non è un numero"});
+    road.click("Command4");
+    road.click("Command4");
+    QVERIFY(road.ops.empty());
+    QCOMPARE(road.Miocolor(), 2);
+}
+
+void Form4Test::colourIndexBeyondThePalette_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("curves");
+    QTest::addColumn<int>("firstDot");
+    QTest::addColumn<int>("after");
+    // Runs that draw nothing leave the index untested; coming back by hand then draws
+    // with it. The index wraps onto the palette modulo 16.
+    QTest::newRow("past 15") << 20 << 20 << 22 << 1;
+    // The 16-bit index wraps past 32767 to -32768, which the reset above 12 never meets.
+    QTest::newRow("past 32767") << 32767 << 32767 << -32767 << -32768;
+}
+
+void Form4Test::colourIndexBeyondThePalette()
+{
+    QFETCH(int, start);
+    QFETCH(int, curves);
+    QFETCH(int, firstDot);
+    QFETCH(int, after);
+    PlotRoad road;
+    QVERIFY(road.avanti());
+    QVERIFY(road.riprendi());
+    road.form3().setMiocolor(static_cast<std::int16_t>(start));
+    road.ops.clear();
+    road.program.Show(road.form4());
+    QVERIFY(QTest::qWaitForWindowActive(&road.form4()));
+    QCOMPARE(dots(road.ops, 1).front().colour, QBColor(curves));
+    QCOMPARE(QBColor(curves), kPalette[std::size_t(((curves % 16) + 16) % 16)]);
+    const std::vector<DotOp> blend = dots(road.ops, 3);
+    QCOMPARE(blend.size(), std::size_t(171));
+    QCOMPARE(blend.front().colour, QBColor(firstDot));
+    QCOMPARE(int(road.Miocolor()), after);
+}
+
+void Form4Test::esciEndsTheProgram()
+{
+    PlotRoad road;
+    QVERIFY(road.avanti());
+    road.click("Command3");
+    QVERIFY(road.program.ended());
+    QVERIFY(!road.form4().isVisible());
+}
+
+QTEST_MAIN(Form4Test)
+#include "tst_form4.moc"
