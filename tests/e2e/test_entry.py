@@ -19,6 +19,11 @@ TEXT2 = (720 + 1560, 960 + 960, 495, 375)
 AVANTI = (4080, 6000, 1935, 735)
 ESCI = (1080, 6000, 1935, 735)
 
+NOTES = ["Se  BETA0 < 20 la curva risultante", "sarà data con punti molto distanti.",
+         "Gli ASSI non devono superare il ", "valore 45.",
+         "Se  BETA1 < 10 la curva risultante", "risulterà incompleta perché punti",
+         "della Parabola sono fuori campo.", "Per p negativo parabola aperta a", "sinistra."]
+
 
 def field_colour(path, rect):
     """The colour most of the field's inner pixels have (its frame and caret left out)."""
@@ -71,6 +76,10 @@ def test(program, out):
     time.sleep(0.3)
     shot = program.shot(form3, "form3.png")
     e2e.check(focused_names() == ["AVANTI"], f"focus on {focused_names()}, not on AVANTI")
+    # What a screen reader hears of the two notes: every line, as a line of its own.
+    heard = [line for _, text in e2e.accessible_texts() for line in text.splitlines()]
+    for line in NOTES:
+        e2e.check(line in heard, f"note line {line!r} not read out; heard {heard}")
     e2e.check(field_colour(shot, TEXT1) == (255, 255, 255), "Text1 not white at first")
 
     form3.click_twips(*TEXT1)
