@@ -111,11 +111,6 @@ QRect redBounds(const Surface& surface)
     return bounds;
 }
 
-QPoint centreOf(const QRect& rect)
-{
-    return rect.center() + QPoint(rect.width() % 2 == 0 ? 1 : 0, 0);
-}
-
 } // namespace
 
 class CalibrationTest : public QObject {
@@ -420,7 +415,7 @@ void CalibrationTest::figureOnTheImage()
     QVERIFY2(std::abs(red.right() + 1 - 0.8851 * W) <= 1, qPrintable(QString::number(red.right())));
     const double height = 2 * 0.24847 * H / incr;
     QVERIFY2(std::abs(red.height() - height) <= 1.5, qPrintable(QString::number(red.height())));
-    QVERIFY(std::abs(centreOf(red).y() - H / 2) <= 1);
+    QVERIFY(std::abs((red.top() + red.bottom() + 1) / 2.0 - H / 2) <= 1);
     // The axes cross at the centre, in black over the whole area.
     const QImage& image = c.surface().image();
     QCOMPARE(image.pixel(int(0.6366 * W), 2), kBlack);
@@ -480,8 +475,8 @@ void CalibrationTest::text1ShowsIncrInTheLocale()
         c.scroll->setValue(position);
     QCOMPARE(c.text->text(), text);
     // Typing into the field changes nothing; the next activation writes it again.
-    QTest::keyClicks(c.text, QStringLiteral("9"));
     const double incr = c.form.Incr();
+    QTest::keyClicks(c.text, QStringLiteral("9"));
     COMPARE_BITS(c.form.Incr(), incr);
     c.form.Form_Activate();
     QCOMPARE(c.text->text(), locale.language() == QLocale::Italian ? QStringLiteral("0,51")
