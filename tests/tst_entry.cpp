@@ -587,6 +587,10 @@ void EntryTest::notePanels()
 
 void EntryTest::layoutShowsEveryCaptionWhole()
 {
+    // Restored, before it first opens maximised: the client area of the layout.
+    const double dpi = m_form->logicalDpiX();
+    QCOMPARE(m_form->size(),
+             QSize(velmora::twipsToPixels(10605, dpi), velmora::twipsToPixels(7245, dpi)));
     m_program->Show(*m_form);
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
     QVERIFY(m_form->isMaximized());
