@@ -1,7 +1,10 @@
 #include "surface/dialogs.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace velmora {
 
@@ -18,6 +21,15 @@ void showMessageBox(const QString& prompt)
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf16(kApplicationTitle), prompt,
                     QMessageBox::Ok, QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
+    // Wide enough for its caption in a window manager's title bar, beside the frame's
+    // buttons: the box is otherwise only as wide as a short prompt.
+    QFont title = box.font();
+    title.setBold(true);
+    title.setPointSizeF(title.pointSizeF() * 1.25);
+    const int width = QFontMetrics(title).horizontalAdvance(box.windowTitle()) + 120;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
 }
 

@@ -129,7 +129,10 @@ class Program:
         self.output_dir = output_dir
         os.makedirs(output_dir, exist_ok=True)
         full_env = dict(os.environ)
-        full_env.setdefault("LANG", "it_IT.UTF-8")
+        # The program's users are Italian: numbers are written with a decimal comma.
+        full_env["LANG"] = "it_IT.UTF-8"
+        full_env.pop("LC_ALL", None)
+        full_env.pop("LC_NUMERIC", None)
         full_env.update(env or {})
         self.stderr_path = os.path.join(output_dir, "velmora.stderr")
         self._stderr = open(self.stderr_path, "w")
