@@ -119,6 +119,9 @@ private slots:
     void refusedOrigin();
     void blankConstantsDrawNothing();
     void levelLinesBeforeAnyCompleteActivation();
+    void runsThatDrawNoDot_data();
+    void runsThatDrawNoDot();
+    void originBeyondSinglePrecision();
     void colourIndexBeyondThePalette_data();
     void colourIndexBeyondThePalette();
     void esciEndsTheProgram();
@@ -463,6 +466,57 @@ void Form4Test::levelLinesBeforeAnyCompleteActivation()
     road.click("Command4");
     QVERIFY(road.ops.empty());
     QCOMPARE(road.Miocolor(), 2);
+}
+
+void Form4Test::runsThatDrawNoDot_data()
+{
+    QTest::addColumn<QString>("beta0");
+    QTest::addColumn<QString>("beta1");
+    QTest::addColumn<QString>("betan");
+    QTest::newRow("negative BETA0: no pass") << "-5"
+                                             << "75"
+                                             << "250";
+    QTest::newRow("BETA1 and BETAn both 0: no parabola point") << "20"
+                                                               << "0"
+                                                               << "0";
+}
+
+void Form4Test::runsThatDrawNoDot()
+{
+    QFETCH(QString, beta0);
+    QFETCH(QString, beta1);
+    QFETCH(QString, betan);
+    PlotRoad road;
+    road.setEntry("Text6", beta0);
+    road.setEntry("Text7", beta1);
+    road.setEntry("Text8", betan);
+    road.form3().setMiocolor(6);
+    QVERIFY(road.avanti());
+    // The index still advances, but with no dot drawn it is never tested: 7, and 14 after
+    // seven clicks, past the 12 above which a drawn dot would set it back to 1.
+    QVERIFY(dots(road.ops, 3).empty());
+    QCOMPARE(road.Miocolor(), 7);
+    for (int click = 0; click < 7; ++click)
+        road.click("Command4");
+    QVERIFY(dots(road.ops, 3).empty());
+    QCOMPARE(lines(road.ops).size(), std::size_t(4));
+    QCOMPARE(road.Miocolor(), 14);
+}
+
+void Form4Test::originBeyondSinglePrecision()
+{
+    PlotRoad road;
+    road.plotField("Text1")->setText(QStringLiteral("1e300"));
+    QVERIFY(road.avanti());
+    // The dotted axis through O' lies at an infinite position, which the surface leaves
+    // undrawn; no parabola or blend point passes the frame; the ellipse is whole.
+    const std::vector<LineOp> axes = lines(road.ops);
+    QCOMPARE(axes.size(), std::size_t(4));
+    QVERIFY(std::isinf(axes[2].x1) && std::isinf(axes[2].x2));
+    QCOMPARE(dots(road.ops, 1).size(), std::size_t(3600));
+    QVERIFY(dots(road.ops, 3).empty());
+    for (const DotOp& dot : dots(road.ops, 1))
+        QVERIFY(std::isfinite(dot.x) && std::isfinite(dot.y));
 }
 
 void Form4Test::colourIndexBeyondThePalette_data()
