@@ -13,7 +13,7 @@ namespace velmora {
 void setUpApplication(QApplication& application)
 {
     application.setApplicationName(QStringLiteral("velmora"));
-    application.setDesktopFileName(QStringLiteral("velmora"));
+    application.setDesktopFileName(QStringLiteral("org.velmora.Velmora"));
 
     // The same families on every machine, so that a caption that fits here fits there.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));

@@ -1,0 +1,280 @@
+"""Installs velmora into a scratch prefix and packs it for Debian, then checks what a
+desktop and a fresh Debian 12 need: the files in their places, the desktop entry and the
+metadata accepted by their validators and naming one another, the icon in every size,
+the package's declared dependencies covering everything the program opens, and the
+unpacked program starting. Nothing is installed onto this machine.
+
+    test_package.py --cmake CMAKE --cpack CPACK --build-dir DIR --source-dir DIR --scratch DIR
+"""
+
+import argparse
+import configparser
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import unittest
+import xml.etree.ElementTree as ElementTree
+from pathlib import Path
+
+APP_ID = "org.velmora.Velmora"
+PNG_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+# Relative to the prefix: what `cmake --install` must put there.
+EXPECTED_FILES = [
+    "bin/velmora",
+    f"share/applications/{APP_ID}.desktop",
+    f"share/metainfo/{APP_ID}.metainfo.xml",
+    f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
+    *(f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in PNG_SIZES),
+    "share/doc/velmora/copyright",
+]
+
+options = None
+
+
+def run(*command, **kwargs):
+    """Runs a command and returns its output; a failure carries the command's own words."""
+    result = subprocess.run(
+        [str(part) for part in command],
+        stdout=subprocess.PIPE,
+        stderr=subprocess.STDOUT,
+        text=True,
+        **kwargs,
+    )
+    if result.returncode != 0:
+        raise AssertionError(
+            f"{' '.join(map(str, command))} exited with {result.returncode}:\n{result.stdout}"
+        )
+    return result.stdout
+
+
+def fresh_folder(path):
+    shutil.rmtree(path, ignore_errors=True)
+    path.mkdir(parents=True)
+    return path
+
+
+def png_size(path):
+    data = path.read_bytes()
+    if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
+        raise AssertionError(f"{path} is not a PNG file")
+    return struct.unpack(">II", data[16:24])
+
+
+def desktop_entry(path):
+    parser = configparser.ConfigParser(interpolation=None)
+    parser.optionxform = str
+    parser.read(path, encoding="utf-8")
+    return parser["Desktop Entry"]
+
+
+def parse_depends(field):
+    """'a (>= 1), b | c' -> [[('a', '>=', '1')], [('b', None, None), ('c', None, None)]]"""
+    groups = []
+    for group in field.split(","):
+        alternatives = []
+        for alternative in group.split("|"):
+            match = re.fullmatch(
+                r"\s*([a-z0-9][a-z0-9+.-]*)(?::\w+)?\s*(?:\(\s*(<<|<=|=|>=|>>)\s*([^)\s]+)\s*\))?\s*",
+                alternative,
+            )
+            if not match:
+                raise AssertionError(f"malformed dependency {alternative!r} in {field!r}")
+            alternatives.append(match.groups())
+        groups.append(alternatives)
+    return groups
+
+
+def installed_version(package):
+    result = subprocess.run(
+        ["dpkg-query", "-W", "-f=${Status}\t${Version}", package],
+        stdout=subprocess.PIPE,
+        stderr=subprocess.DEVNULL,
+        text=True,
+    )
+    if result.returncode != 0 or not result.stdout.startswith("install ok installed"):
+        return None
+    return result.stdout.split("\t")[1]
+
+
+def satisfied_here(name, relation, version):
+    have = installed_version(name)
+    if have is None:
+        return False
+    if relation is None:
+        return True
+    operators = {"<<": "lt", "<=": "le", "=": "eq", ">=": "ge", ">>": "gt"}
+    return subprocess.run(["dpkg", "--compare-versions", have, operators[relation], version]).returncode == 0
+
+
+def owning_package(path):
+    output = run("dpkg-query", "-S", path)
+    return output.split(":")[0].strip()
+
+
+class InstalledTree(unittest.TestCase):
+    """`cmake --install --prefix` into a scratch folder."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.prefix = fresh_folder(options.scratch / "prefix")
+        run(options.cmake, "--install", options.build_dir, "--prefix", cls.prefix)
+
+    def test_every_file_is_in_its_place(self):
+        for relative in EXPECTED_FILES:
+            with self.subTest(file=relative):
+                self.assertTrue((self.prefix / relative).is_file(), f"{relative} not installed")
+        self.assertTrue(os.access(self.prefix / "bin/velmora", os.X_OK))
+
+    def test_icon_sizes_are_what_their_folders_say(self):
+        for size in PNG_SIZES:
+            with self.subTest(size=size):
+                path = self.prefix / f"share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png"
+                self.assertEqual(png_size(path), (size, size))
+        svg = ElementTree.parse(self.prefix / f"share/icons/hicolor/scalable/apps/{APP_ID}.svg")
+        root = svg.getroot()
+        self.assertEqual(root.tag, "{http://www.w3.org/2000/svg}svg")
+        _, _, width, height = (float(v) for v in root.get("viewBox").split())
+        self.assertEqual(width, height, "the icon theme expects a square icon")
+
+    def test_icon_sizes_are_rendered_from_the_current_svg(self):
+        # The PNGs are committed; forgetting scripts/render-icons after an SVG change would
+        # ship two different icons.
+        icons = options.source_dir / "packaging/icons"
+        recorded = (icons / "rendered-from.sha256").read_text().split()[0]
+        current = run("sha256sum", icons / f"{APP_ID}.svg").split()[0]
+        self.assertEqual(recorded, current, "run scripts/render-icons and commit the PNGs")
+
+    def test_validators_accept_the_entry_and_the_metadata(self):
+        run("desktop-file-validate", self.prefix / f"share/applications/{APP_ID}.desktop")
+        run("appstreamcli", "validate", "--no-net", self.prefix / f"share/metainfo/{APP_ID}.metainfo.xml")
+
+    def test_entry_metadata_icon_and_program_name_one_another(self):
+        entry = desktop_entry(self.prefix / f"share/applications/{APP_ID}.desktop")
+        self.assertEqual(entry["Exec"].split()[0], "velmora")
+        self.assertTrue((self.prefix / "bin" / entry["Exec"].split()[0]).is_file())
+        self.assertEqual(entry["Icon"], APP_ID)
+        self.assertEqual(set(entry["Categories"].strip(";").split(";")), {"Education", "Math"})
+        for key in ("Name[it]", "GenericName[it]", "Comment[it]"):
+            with self.subTest(key=key):
+                self.assertTrue(entry.get(key), f"the entry has no Italian {key}")
+
+        component = ElementTree.parse(self.prefix / f"share/metainfo/{APP_ID}.metainfo.xml").getroot()
+        self.assertEqual(component.findtext("id"), APP_ID)
+        self.assertEqual(component.findtext("launchable[@type='desktop-id']"), f"{APP_ID}.desktop")
+        self.assertEqual(component.findtext("provides/binary"), "velmora")
+        self.assertEqual(component.findtext("project_license"), "MIT")
+        italian = "[@{http://www.w3.org/XML/1998/namespace}lang='it']"
+        for element in ("summary", "description/p"):
+            with self.subTest(element=element):
+                self.assertIsNotNone(component.find(element + italian), f"no Italian {element}")
+
+        # The program tells the windowing system its desktop file's name (a UTF-16 literal
+        # in the binary); a different name leaves its windows without the entry's icon.
+        binary = (self.prefix / "bin/velmora").read_bytes()
+        self.assertIn(APP_ID.encode("utf-16-le"), binary, "the program names another desktop file")
+        # Under X11 the window's class is the program's name; StartupWMClass ties it to the entry.
+        self.assertEqual(entry.get("StartupWMClass"), "velmora")
+
+
+class DebianPackage(unittest.TestCase):
+    """`cpack -G DEB` into a scratch folder, then `dpkg-deb` on what it made."""
+
+    @classmethod
+    def setUpClass(cls):
+        out = fresh_folder(options.scratch / "deb")
+        run(options.cpack, "-G", "DEB", "--config", options.build_dir / "CPackConfig.cmake", "-B", out)
+        packages = sorted(out.glob("*.deb"))
+        if len(packages) != 1:
+            raise AssertionError(f"cpack made {[p.name for p in packages]}, not one package")
+        cls.deb = packages[0]
+        cls.root = fresh_folder(options.scratch / "root")
+        run("dpkg-deb", "-x", cls.deb, cls.root)
+        cls.depends = parse_depends(run("dpkg-deb", "-f", cls.deb, "Depends"))
+        cls.depended = {name for group in cls.depends for name, _, _ in group}
+
+    def test_file_name_is_debian_style(self):
+        cache = (options.build_dir / "CMakeCache.txt").read_text()
+        version = re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(.*)$", cache, re.M).group(1)
+        arch = run("dpkg", "--print-architecture").strip()
+        self.assertEqual(self.deb.name, f"velmora_{version}_{arch}.deb")
+        self.assertEqual(run("dpkg-deb", "-f", self.deb, "Package").strip(), "velmora")
+        self.assertEqual(run("dpkg-deb", "-f", self.deb, "Version").strip(), version)
+
+    def test_depends_names_the_fonts_translations_and_qt_libraries(self):
+        for name in ("fonts-liberation", "qt6-translations-l10n", "libqt6core6", "libqt6gui6", "libqt6widgets6"):
+            with self.subTest(package=name):
+                self.assertIn(name, self.depended)
+
+    def test_what_the_program_opens_at_run_time_comes_from_a_dependency(self):
+        # The owners on this Debian machine of the files the program loads by name: the xcb
+        # platform plugin, the Italian texts of Qt's dialogs, the fonts standing in for the
+        # captions' families.
+        multiarch = run("dpkg-architecture", "-qDEB_HOST_MULTIARCH").strip()
+        files = {
+            "xcb platform plugin": f"/usr/lib/{multiarch}/qt6/plugins/platforms/libqxcb.so",
+            "Italian Qt texts": "/usr/share/qt6/translations/qtbase_it.qm",
+            "Liberation Sans": run("fc-match", "-f", "%{file}", "Liberation Sans").strip(),
+            "Liberation Mono": run("fc-match", "-f", "%{file}", "Liberation Mono").strip(),
+        }
+        for what, path in files.items():
+            with self.subTest(what=what):
+                self.assertIn(owning_package(path), self.depended, f"{path} comes from no dependency")
+
+    def test_every_dependency_is_a_real_package_at_a_reachable_version(self):
+        # This machine is the Debian release the package is for: each dependency must be
+        # met by a package installed here, which catches a misspelt name or a version
+        # only a newer release has.
+        for group in self.depends:
+            with self.subTest(dependency=group):
+                self.assertTrue(any(satisfied_here(*alternative) for alternative in group))
+
+    def test_contents_are_the_installed_files_under_usr_owned_by_root(self):
+        listing = run("dpkg-deb", "-c", self.deb).splitlines()
+        files = {}
+        for line in listing:
+            mode, owner, _size, _date, _time, path = line.split(None, 5)
+            self.assertEqual(owner, "root/root", line)
+            if not mode.startswith("d"):
+                files[path.removeprefix("./")] = mode
+        self.assertEqual(sorted(files), sorted(f"usr/{relative}" for relative in EXPECTED_FILES))
+        self.assertEqual(files["usr/bin/velmora"], "-rwxr-xr-x")
+
+    def test_unpacked_tree_passes_appstream_tree_validation(self):
+        # Checks the metadata against the desktop entry and icons as they lie in the package.
+        run("appstreamcli", "validate-tree", "--no-net", self.root)
+
+    def test_unpacked_program_starts(self):
+        binary = self.root / "usr/bin/velmora"
+        self.assertEqual(binary.read_bytes()[:4], b"\x7fELF")
+        self.assertNotIn("not found", run("ldd", binary))
+        environment = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+        with subprocess.Popen(
+            [binary], env=environment, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True
+        ) as program:
+            try:
+                # velmora runs until its user ends it: a program that cannot start exits at
+                # once. A slow start only makes this wait longer, never fail.
+                program.wait(timeout=2)
+                self.fail(f"velmora exited with {program.returncode}:\n{program.stdout.read()}")
+            except subprocess.TimeoutExpired:
+                pass
+            finally:
+                program.kill()
+
+def main():
+    global options
+    parser = argparse.ArgumentParser()
+    for name in ("cmake", "cpack"):
+        parser.add_argument(f"--{name}", required=True)
+    for name in ("build-dir", "source-dir", "scratch"):
+        parser.add_argument(f"--{name}", type=Path, required=True)
+    options, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0], "-v", *rest])
+
+
+if __name__ == "__main__":
+    main()
