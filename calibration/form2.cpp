@@ -38,6 +38,9 @@ Form2::Form2(Program& program)
     Text1->setObjectName(QStringLiteral("Text1"));
     Command1->setObjectName(QStringLiteral("Command1"));
     Command3->setObjectName(QStringLiteral("Command3"));
+    // No caption stands beside the bar or the field: a screen reader needs their names.
+    HScroll1->setAccessibleName(QStringLiteral("Rapporto altezza/larghezza"));
+    Text1->setAccessibleName(QStringLiteral("Valore del rapporto altezza/larghezza"));
 
     setClientSize(9855, 6840);
     place(Label1, {360, 240, 9135, 495});

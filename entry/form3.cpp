@@ -103,22 +103,26 @@ void Form3::arrange()
     keepDefaultBackground(Frame2);
 
     // Inside a frame, places count from the frame's corner.
+    // Each caption is its field's buddy: a screen reader names the field after it rather
+    // than after the frame, which holds three fields.
     struct Caption {
         const char* name;
         QGroupBox* frame;
         const char* text;
         TwipsRect rect;
+        QLineEdit* field;
     };
     for (const Caption& caption : {
-             Caption{"Label2", Frame1, " Asse Maggiore", {240, 360, 1215, 255}},
-             Caption{"Label3", Frame1, "Asse Minore", {240, 960, 1335, 255}},
-             Caption{"Label7", Frame1, "Valore di BETA0", {2280, 720, 1215, 255}},
-             Caption{"Label5", Frame2, "PARAMETRO = p", {120, 720, 1455, 255}},
-             Caption{"Label8", Frame2, "Valore di BETA1", {2280, 360, 1215, 375}},
-             Caption{"Label9", Frame2, "Valore di BETAn", {2280, 1080, 1215, 255}},
+             Caption{"Label2", Frame1, " Asse Maggiore", {240, 360, 1215, 255}, Text1},
+             Caption{"Label3", Frame1, "Asse Minore", {240, 960, 1335, 255}, Text2},
+             Caption{"Label7", Frame1, "Valore di BETA0", {2280, 720, 1215, 255}, Text6},
+             Caption{"Label5", Frame2, "PARAMETRO = p", {120, 720, 1455, 255}, Text3},
+             Caption{"Label8", Frame2, "Valore di BETA1", {2280, 360, 1215, 375}, Text7},
+             Caption{"Label9", Frame2, "Valore di BETAn", {2280, 1080, 1215, 255}, Text8},
          }) {
         auto* label = new Label(QString::fromLatin1(caption.text), caption.frame);
         label->setObjectName(QString::fromLatin1(caption.name));
+        label->setBuddy(caption.field);
         keepDefaultBackground(label);
         place(label, caption.rect);
         label->fitToText();
@@ -146,6 +150,8 @@ void Form3::arrange()
 
     d->setObjectName(QStringLiteral("d"));
     OLE1->setObjectName(QStringLiteral("OLE1"));
+    d->setAccessibleName(QStringLiteral("Nota sull'ellisse"));
+    OLE1->setAccessibleName(QStringLiteral("Nota sulla parabola"));
     place(d, {5520, 1320, 3375, 1215});
     place(OLE1, {5490, 3480, 4335, 1455});
     // Our fonts may need a little more room than the panels were drawn with: a note is

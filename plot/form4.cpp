@@ -80,6 +80,9 @@ Form4::Form4(Program& program) : FormWindow(program, QStringLiteral("Form4"), Op
     place(Text2, {6120, 1800, 495, 285});
     for (Label* caption : {Label1, Label2, Label3})
         caption->fitToText();
+    // A screen reader names each field after the caption beside it.
+    Label2->setBuddy(Text1);
+    Label3->setBuddy(Text2);
     Command3->setFocus();
 
     Command1->onClick([this] { Command1_Click(); });

@@ -33,6 +33,8 @@ Form1::Form1(Program& program)
     place(Command1, {3600, 5640, 2895, 855});
     // The button overlaps the panel's lower edge: it stays above it, in sight.
     Command1->raise();
+    // What a screen reader says before it reads the panel's text.
+    OLE1->setAccessibleName(QStringLiteral("Presentazione"));
     setTabOrder(Command1, OLE1);
     Command1->setFocus();
     Command1->onClick([this] { Command1_Click(); });

@@ -21,6 +21,9 @@ void showMessageBox(const QString& prompt)
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf16(kApplicationTitle), prompt,
                     QMessageBox::Ok, QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
+    // A screen reader announces a box by its caption, which every box shares: the prompt
+    // goes with it.
+    box.setAccessibleDescription(prompt);
     // Wide enough for its caption in a window manager's title bar, beside the frame's
     // buttons: the box is otherwise only as wide as a short prompt.
     QFont title = box.font();
