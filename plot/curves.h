@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 namespace velmora::plot {
 
@@ -143,13 +145,25 @@ void traceCurves(const CurveConstants& k, const PlotFrame& frame, Visitor&& visi
     }
 }
 
+// A step function may return false to end the run early (the user cancelled it).
+template <class F, class... Args> bool carryOn(F& f, Args&&... args)
+{
+    if constexpr (std::is_same_v<std::invoke_result_t<F&, Args...>, bool>)
+        return f(std::forward<Args>(args)...);
+    else {
+        f(std::forward<Args>(args)...);
+        return true;
+    }
+}
+
 // The step numbers first, first + 1, ... up to last. The counter is a double, so past 2^53
 // adding 1 no longer moves it: the steps end there instead of repeating one number
 // forever. A NaN or a last below first gives no step.
 template <std::invocable<double> Step> void forEachStep(double first, double last, Step&& step)
 {
     for (double k = first; k <= last;) {
-        step(k);
+        if (!carryOn(step, k))
+            return;
         const double next = k + 1.0;
         if (next == k)
             return;
@@ -189,6 +203,7 @@ struct BlendStep {
     StepEnd end;
 };
 
+// A visitor that returns bool ends the run when it returns false.
 template <typename V>
 concept BlendVisitor = std::invocable<V, const BlendStep&>;
 
@@ -221,16 +236,14 @@ double traceBlend(const BlendConstants& c, const PlotFrame& frame, Visitor&& vis
                        kNaN,
                        {kNaN, kNaN},
                        StepEnd::NoParabola};
-        if (1.0 - cB == 0.0) {
-            visitor(step);
-            return;
-        }
+        if (1.0 - cB == 0.0)
+            return carryOn(visitor, step);
         step.parabola = {c.OX + (c.Vc * cB) / (1.0 - cB), c.OY + (c.Vc * sB) / (1.0 - cB)};
         step.t = std::sin(P1 * E1);
         step.blend = {step.t * (step.parabola.x - step.ellipse.x) + step.ellipse.x,
                       step.t * (step.parabola.y - step.ellipse.y) + step.ellipse.y};
         step.end = frame.contains(step.blend) ? StepEnd::Drawn : StepEnd::OutsideFrame;
-        visitor(step);
+        return carryOn(visitor, step);
     });
     return E1;
 }

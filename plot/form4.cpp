@@ -5,6 +5,7 @@
 #include "entry/form3.h"
 #include "shell/command_button.h"
 #include "shell/label.h"
+#include "shell/long_run.h"
 #include "shell/program.h"
 #include "surface/drawing_area.h"
 #include "surface/palette.h"
@@ -196,9 +197,14 @@ void Form4::CALCOLA()
     const bool levelLines = Command4->Value();
     Surface& s = surface();
     plot::LevelLineCadence cadence;
+    // A large BETA0 makes a long run: it stays responsive and can be cancelled.
+    LongRun run(this, program().activation());
+    const double steps = constants->AF0;
     E1 = plot::traceBlend(*constants, frame, [&](const plot::BlendStep& step) {
+        if (!run.keepGoing(step.k / steps))
+            return false;
         if (step.end != plot::StepEnd::Drawn)
-            return;
+            return true;
         s.DrawWidth(3);
         dot(frame.toDrawing(step.blend), entry.Miocolor() + 1);
         if (levelLines && cadence.atDrawnDot()) {
@@ -210,6 +216,7 @@ void Form4::CALCOLA()
         // The colours cycle: above 12 the index starts again at 1, the dots at green.
         if (entry.Miocolor() > 12)
             entry.setMiocolor(1);
+        return true;
     });
 }
 

@@ -6,7 +6,7 @@ namespace velmora {
 
 void ActivationTracker::windowActivated(FormWindow& window)
 {
-    if (m_stopped || m_last == &window)
+    if (m_stopped || m_suspended > 0 || m_last == &window)
         return;
     m_last = &window;
     window.Form_Activate();

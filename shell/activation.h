@@ -20,11 +20,15 @@ public:
     void windowActivated(FormWindow& window);
     // After End no handler runs any more.
     void stop() { m_stopped = true; }
+    // While a long run's progress dialog is up, activations run nothing and are forgotten.
+    void suspend() { ++m_suspended; }
+    void resume() { --m_suspended; }
     FormWindow* lastActive() const;
 
 private:
     QPointer<FormWindow> m_last;
     bool m_stopped = false;
+    int m_suspended = 0;
 };
 
 } // namespace velmora

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QElapsedTimer>
+
+#include <cstdint>
+#include <memory>
+
+class QProgressDialog;
+class QWidget;
+
+namespace velmora {
+
+class ActivationTracker;
+
+// Keeps a long drawing loop responsive. A loop that runs past about half a second puts up
+// a modal progress dialog ("Annulla" ends the run, keeping what was drawn); from then on
+// the window repaints a few times a second, so the curve grows on the screen. While the
+// dialog is up no other window takes input and no activation handler runs; the dialog is
+// none of the program's windows, so its closing runs none either.
+class LongRun {
+public:
+    LongRun(QWidget* window, ActivationTracker& activation);
+    ~LongRun();
+    LongRun(const LongRun&) = delete;
+    LongRun& operator=(const LongRun&) = delete;
+
+    // Called at every step with how far the run has come (0 to 1). False once the user has
+    // cancelled. Reads the clock only every few thousand steps.
+    bool keepGoing(double fraction)
+    {
+        if (++m_steps < kStepsBetweenChecks)
+            return true;
+        m_steps = 0;
+        return check(fraction);
+    }
+
+    bool cancelled() const { return m_cancelled; }
+
+    static constexpr std::int64_t kDialogAfterMs = 500;
+    static constexpr std::int64_t kRepaintEveryMs = 200;
+
+private:
+    static constexpr int kStepsBetweenChecks = 4096;
+
+    bool check(double fraction);
+
+    QWidget* m_window;
+    ActivationTracker& m_activation;
+    QElapsedTimer m_clock;
+    std::int64_t m_lastRepaint = 0;
+    std::unique_ptr<QProgressDialog> m_dialog;
+    int m_steps = 0;
+    bool m_cancelled = false;
+};
+
+} // namespace velmora
