@@ -204,6 +204,75 @@ def accessible_texts(app_name="velmora"):
     return texts
 
 
+def accessibles(app_name="velmora"):
+    """Every accessible object of the program, depth first, as a screen reader walks them."""
+    import pyatspi
+
+    found = []
+
+    def walk(node, depth=0):
+        if node is None or depth > 40:
+            return
+        found.append(node)
+        for child in node:
+            walk(child, depth + 1)
+
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == app_name:
+            walk(app)
+    return found
+
+
+def text_of(node):
+    """What the object's text interface holds, or None if it has none."""
+    try:
+        return node.queryText().getText(0, -1)
+    except NotImplementedError:
+        return None
+
+
+def focused(app_name="velmora"):
+    """The object that holds the keyboard focus: (role, name, text), or None. The panel
+    around a box's button and the inner area of a note panel say they are focused too; the
+    innermost control is what a screen reader announces."""
+    import pyatspi
+
+    holders = [node for node in accessibles(app_name)
+               if node.getState().contains(pyatspi.STATE_FOCUSED)
+               and node.getRoleName() not in ("filler", "panel")]
+    if not holders:
+        return None
+    node = holders[-1]
+    return node.getRoleName(), node.name, text_of(node)
+
+
+def named(name, role=None, app_name="velmora"):
+    """The showing objects with the name (and role, if given) that a screen reader hears."""
+    import pyatspi
+
+    return [node for node in accessibles(app_name)
+            if node.name == name and (role is None or node.getRoleName() == role)
+            and node.getState().contains(pyatspi.STATE_SHOWING)]
+
+
+def field_text(name, app_name="velmora"):
+    """The text of the one showing text field named name (after its caption or its own
+    accessible name)."""
+    fields = named(name, "text", app_name)
+    check(len(fields) == 1, f"{len(fields)} fields named {name!r}")
+    return text_of(fields[0])
+
+
+def colour_count(path, colour, region=None):
+    """How many pixels of the image (or of a region WxH+X+Y of it) have the colour."""
+    args = ["convert", path, "-alpha", "off"]
+    if region:
+        args += ["-crop", region, "+repage"]
+    args += ["-fill", "white", "+opaque", colour, "-fill", "black", "-opaque", colour,
+             "-format", "%[fx:round(w*h*(1-mean))]", "info:"]
+    return int(run(*args))
+
+
 def pixels(path):
     """The image as (width, height, rows of (r, g, b)), read through ImageMagick."""
     out = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True,
