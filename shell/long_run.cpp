@@ -42,13 +42,14 @@ bool LongRun::check(double fraction)
         m_dialog->setWindowTitle(QString::fromUtf16(kApplicationTitle));
         m_dialog->setWindowModality(Qt::ApplicationModal);
         m_dialog->setMinimumDuration(0);
+        m_dialog->setMinimumWidth(widthForCaption(*m_dialog));
         m_dialog->setAutoReset(false);
         m_dialog->setAutoClose(false);
         m_dialog->show();
-    } else if (now - m_lastRepaint < kRepaintEveryMs) {
+    } else if (now - m_lastEvents < kEventsEveryMs) {
         return true;
     }
-    m_lastRepaint = now;
+    m_lastEvents = now;
     const double clamped = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
     m_dialog->setValue(static_cast<int>(clamped * (kProgressSteps - 1)));
     // The window's repaint and the user's "Annulla" wait in the event queue.

@@ -14,7 +14,8 @@ class ActivationTracker;
 
 // Keeps a long drawing loop responsive. A loop that runs past about half a second puts up
 // a modal progress dialog ("Annulla" ends the run, keeping what was drawn); from then on
-// the window repaints a few times a second, so the curve grows on the screen. While the
+// pending events are handled twenty times a second: the window repaints, so the curve
+// grows on the screen, and the user's clicks and a screen reader's questions get answers. While the
 // dialog is up no other window takes input and no activation handler runs; the dialog is
 // none of the program's windows, so its closing runs none either.
 class LongRun {
@@ -37,7 +38,7 @@ public:
     bool cancelled() const { return m_cancelled; }
 
     static constexpr std::int64_t kDialogAfterMs = 500;
-    static constexpr std::int64_t kRepaintEveryMs = 200;
+    static constexpr std::int64_t kEventsEveryMs = 50;
 
 private:
     static constexpr int kStepsBetweenChecks = 4096;
@@ -47,7 +48,7 @@ private:
     QWidget* m_window;
     ActivationTracker& m_activation;
     QElapsedTimer m_clock;
-    std::int64_t m_lastRepaint = 0;
+    std::int64_t m_lastEvents = 0;
     std::unique_ptr<QProgressDialog> m_dialog;
     int m_steps = 0;
     bool m_cancelled = false;

@@ -24,19 +24,24 @@ void showMessageBox(const QString& prompt)
     // A screen reader announces a box by its caption, which every box shares: the prompt
     // goes with it.
     box.setAccessibleDescription(prompt);
-    // Wide enough for its caption in a window manager's title bar, beside the frame's
-    // buttons: the box is otherwise only as wide as a short prompt.
-    QFont title = box.font();
-    title.setBold(true);
-    title.setPointSizeF(title.pointSizeF() * 1.25);
-    const int width = QFontMetrics(title).horizontalAdvance(box.windowTitle()) + 120;
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-                      grid->rowCount(), 0, 1, grid->columnCount());
+        grid->addItem(
+            new QSpacerItem(widthForCaption(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
 }
 
 } // namespace
+
+int widthForCaption(const QWidget& dialog)
+{
+    // A window manager's title font is larger and bolder than the program's own, and the
+    // frame's buttons stand beside the caption.
+    QFont title = dialog.font();
+    title.setBold(true);
+    title.setPointSizeF(title.pointSizeF() * 1.25);
+    return QFontMetrics(title).horizontalAdvance(dialog.windowTitle()) + 120;
+}
 
 MessageSink setMessageSink(MessageSink sink)
 {

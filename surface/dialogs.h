@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <functional>
 
 namespace velmora {
@@ -15,6 +17,10 @@ using MessageSink = std::function<void(const QString& prompt)>;
 
 // Replaces the sink (an empty one restores the message box) and returns the previous one.
 MessageSink setMessageSink(MessageSink sink);
+
+// How wide a dialog must be for its whole caption to show in the title bar: a box is
+// otherwise only as wide as a short prompt.
+int widthForCaption(const QWidget& dialog);
 
 // Shows the prompt to the user and returns when the user has closed it.
 void MsgBox(const QString& prompt);

@@ -1,0 +1,97 @@
+"""A very large BETA0 in the real program: after half a second the progress dialog comes
+up over the plot, the blend curve grows on the screen while the run goes on, "Annulla"
+ends the run keeping what was drawn, no activation runs when the dialog closes, and the
+program takes input again."""
+
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(__file__))
+import velmora_e2e as e2e
+
+GREEN = "rgb(0,128,0)"  # the blend dots of the first plot (colour index 2)
+TITLE = "^Bezier - Ellisse e Parabola$"
+
+
+def green_pixels(path):
+    args = ["convert", path, "-alpha", "off", "-fill", "white", "+opaque", GREEN,
+            "-fill", "black", "-opaque", GREEN, "-format", "%[fx:round(w*h*(1-mean))]",
+            "info:"]
+    return int(subprocess.run(args, capture_output=True, text=True, check=True).stdout)
+
+
+def progress_dialog():
+    """The progress dialog as a screen reader sees it: its texts and where its "Annulla"
+    button is. Only the dialog is walked: while the run goes on, the program answers a
+    screen reader's questions between steps, twenty times a second."""
+    import pyatspi
+
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is None or app.name != "velmora":
+            continue
+        for window in app:
+            if window is None or window.getRoleName() != "dialog":
+                continue
+            texts, annulla = [], None
+            for child in window:
+                texts.append(child.name)
+                if child.getRoleName() == "push button" and child.name == "Annulla":
+                    box = child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    annulla = (box.x + box.width // 2, box.y + box.height // 2)
+            if annulla:
+                return texts, annulla
+    return None
+
+
+def test(program, out):
+    program.window("Form1").click_twips(3600, 5640, 2895, 855)  # AVANTI
+    form2 = program.window("Form2")
+    e2e.wait_until(lambda: e2e.active_window_name() == "Form2", what="Form2 active")
+    form2.click_pixels((480 + 5895) // 15 - 6, (1080 + 255 // 2) // 15)  # right arrow: 0,55
+    e2e.wait_until(lambda: ("text", "0,55") in e2e.accessible_texts(), what="Incr 0,55")
+    form2.click_twips(3120, 2880, 1575, 615)  # OK - continua
+
+    form3 = program.window("Form3")
+    e2e.wait_until(lambda: e2e.active_window_name() == "Form3", what="Form3 active")
+    form3.click_twips(720 + 3720, 960 + 720, 615, 375)  # Text6, BETA0
+    e2e.key("ctrl+a")
+    e2e.type_text("1e9")
+    form3.click_twips(4080, 6000, 1935, 735)  # AVANTI
+
+    dialog = e2e.wait_window(TITLE, program.process.pid, timeout=15)
+    form4 = program.window("Form4")
+    texts, annulla = e2e.wait_until(progress_dialog, what="the progress dialog's Annulla")
+    e2e.check("Tracciamento della curva in corso..." in texts,
+              f"the dialog does not say what is going on: {texts}")
+    early = green_pixels(program.shot(form4, "running-early.png"))
+    time.sleep(1.5)
+    later = green_pixels(program.shot(form4, "running-later.png"))
+    e2e.check(early > 0 and later > early,
+              f"the curve does not grow on the screen ({early} then {later} green pixels)")
+
+    # While the dialog is up, the plot window takes no click: "RIPRENDI" does nothing.
+    form4.click_twips(960, 720, 1695, 615)
+    time.sleep(0.5)
+    e2e.check(e2e.active_window_name() != "Form3", "a window took input under the dialog")
+
+    e2e.click_at(*annulla)
+    e2e.wait_until(lambda: not e2e.find_windows(TITLE, program.process.pid),
+                   what="the dialog to close")
+    stopped = green_pixels(program.shot(form4, "cancelled.png"))
+    e2e.check(stopped >= later, "the dots drawn so far were lost")
+    # No activation ran when the dialog closed: it would have started the run again.
+    time.sleep(1.5)
+    e2e.check(not e2e.find_windows(TITLE, program.process.pid), "the run started again")
+    e2e.check(green_pixels(program.shot(form4, "after.png")) == stopped,
+              "something was drawn after the run ended")
+
+    form4.click_twips(960, 720, 1695, 615)  # RIPRENDI: the program takes input again
+    e2e.wait_until(lambda: e2e.active_window_name() == "Form3", what="Form3 active again")
+    form3.click_twips(1080, 6000, 1935, 735)  # ESCI
+    rc = program.wait_exit()
+    e2e.check(rc == 0, f"exit code {rc}")
+
+
+e2e.main(test)
