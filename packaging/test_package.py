@@ -78,7 +78,8 @@ def parse_depends(field):
         alternatives = []
         for alternative in group.split("|"):
             match = re.fullmatch(
-                r"\s*([a-z0-9][a-z0-9+.-]*)(?::\w+)?\s*(?:\(\s*(<<|<=|=|>=|>>)\s*([^)\s]+)\s*\))?\s*",
+                r"\s*([a-z0-9][a-z0-9+.-]*)(?::\w+)?"
+                r"\s*(?:\(\s*(<<|<=|=|>=|>>)\s*([^)\s]+)\s*\))?\s*",
                 alternative,
             )
             if not match:
@@ -107,7 +108,8 @@ def satisfied_here(name, relation, version):
     if relation is None:
         return True
     operators = {"<<": "lt", "<=": "le", "=": "eq", ">=": "ge", ">>": "gt"}
-    return subprocess.run(["dpkg", "--compare-versions", have, operators[relation], version]).returncode == 0
+    comparison = ["dpkg", "--compare-versions", have, operators[relation], version]
+    return subprocess.run(comparison).returncode == 0
 
 
 def owning_package(path):
@@ -150,7 +152,8 @@ class InstalledTree(unittest.TestCase):
 
     def test_validators_accept_the_entry_and_the_metadata(self):
         run("desktop-file-validate", self.prefix / f"share/applications/{APP_ID}.desktop")
-        run("appstreamcli", "validate", "--no-net", self.prefix / f"share/metainfo/{APP_ID}.metainfo.xml")
+        metainfo = self.prefix / f"share/metainfo/{APP_ID}.metainfo.xml"
+        run("appstreamcli", "validate", "--no-net", metainfo)
 
     def test_entry_metadata_icon_and_program_name_one_another(self):
         entry = desktop_entry(self.prefix / f"share/applications/{APP_ID}.desktop")
@@ -162,7 +165,8 @@ class InstalledTree(unittest.TestCase):
             with self.subTest(key=key):
                 self.assertTrue(entry.get(key), f"the entry has no Italian {key}")
 
-        component = ElementTree.parse(self.prefix / f"share/metainfo/{APP_ID}.metainfo.xml").getroot()
+        metainfo = self.prefix / f"share/metainfo/{APP_ID}.metainfo.xml"
+        component = ElementTree.parse(metainfo).getroot()
         self.assertEqual(component.findtext("id"), APP_ID)
         self.assertEqual(component.findtext("launchable[@type='desktop-id']"), f"{APP_ID}.desktop")
         self.assertEqual(component.findtext("provides/binary"), "velmora")
@@ -186,7 +190,8 @@ class DebianPackage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         out = fresh_folder(options.scratch / "deb")
-        run(options.cpack, "-G", "DEB", "--config", options.build_dir / "CPackConfig.cmake", "-B", out)
+        config = options.build_dir / "CPackConfig.cmake"
+        run(options.cpack, "-G", "DEB", "--config", config, "-B", out)
         packages = sorted(out.glob("*.deb"))
         if len(packages) != 1:
             raise AssertionError(f"cpack made {[p.name for p in packages]}, not one package")
@@ -205,7 +210,9 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(run("dpkg-deb", "-f", self.deb, "Version").strip(), version)
 
     def test_depends_names_the_fonts_translations_and_qt_libraries(self):
-        for name in ("fonts-liberation", "qt6-translations-l10n", "libqt6core6", "libqt6gui6", "libqt6widgets6"):
+        required = ("fonts-liberation", "qt6-translations-l10n", "libqt6core6", "libqt6gui6",
+                    "libqt6widgets6")
+        for name in required:
             with self.subTest(package=name):
                 self.assertIn(name, self.depended)
 
@@ -222,7 +229,8 @@ class DebianPackage(unittest.TestCase):
         }
         for what, path in files.items():
             with self.subTest(what=what):
-                self.assertIn(owning_package(path), self.depended, f"{path} comes from no dependency")
+                owner = owning_package(path)
+                self.assertIn(owner, self.depended, f"{path} comes from {owner}, no dependency")
 
     def test_every_dependency_is_a_real_package_at_a_reachable_version(self):
         # This machine is the Debian release the package is for: each dependency must be
