@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace velmora {
 
 namespace {
@@ -62,6 +66,26 @@ bool clipSegment(double& x1, double& y1, double& x2, double& y2, double xmin, do
     return (c1 | c2) == 0;
 }
 
+// The backing image. Dots of one curve fall on many rows, each row a page or two apart:
+// with ordinary pages nearly every dot would cost a miss of the address cache, so where
+// the system offers it the image lives in huge pages.
+QImage backingImage(QSize size)
+{
+#if defined(__linux__)
+    constexpr std::size_t kHugePage = 2u << 20;
+    const std::size_t bytes = std::size_t(size.width()) * std::size_t(size.height()) * 4u;
+    if (bytes >= kHugePage) {
+        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        if (void* memory = std::aligned_alloc(kHugePage, rounded)) {
+            madvise(memory, rounded, MADV_HUGEPAGE);
+            return QImage(static_cast<uchar*>(memory), size.width(), size.height(),
+                          size.width() * 4, QImage::Format_RGB32, std::free, memory);
+        }
+    }
+#endif
+    return QImage(size, QImage::Format_RGB32);
+}
+
 } // namespace
 
 Surface::Surface() : Surface(QSize(1, 1)) {}
@@ -73,6 +97,7 @@ Surface::Surface(QSize logicalSize, qreal devicePixelRatio)
     m_scale.heightPx = m_image.height();
     m_scale.scaleWidth = static_cast<float>(m_image.width());
     m_scale.scaleHeight = static_cast<float>(m_image.height());
+    updateFactors();
 }
 
 void Surface::resizeArea(QSize logicalSize, qreal devicePixelRatio)
@@ -83,12 +108,17 @@ void Surface::resizeArea(QSize logicalSize, qreal devicePixelRatio)
     if (!m_image.isNull() && m_image.width() >= device.width() &&
         m_image.height() >= device.height())
         return;
-    QImage grown(device.expandedTo(m_image.size()), QImage::Format_RGB32);
+    QImage grown = backingImage(device.expandedTo(m_image.size()));
     grown.fill(m_background);
     for (int y = 0; y < m_image.height(); ++y)
         std::copy_n(reinterpret_cast<const QRgb*>(m_image.constScanLine(y)), m_image.width(),
                     reinterpret_cast<QRgb*>(grown.scanLine(y)));
     m_image = std::move(grown);
+    m_width = m_image.width();
+    m_height = m_image.height();
+    m_stride = m_image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    ownPixels();
+    updatePen();
     touch();
 }
 
@@ -106,22 +136,34 @@ void Surface::ScaleWidth(float width)
 {
     m_scale.scaleWidth = width;
     m_scale.widthPx = m_area.width() * m_dpr;
+    updateFactors();
 }
 
 void Surface::ScaleHeight(float height)
 {
     m_scale.scaleHeight = height;
     m_scale.heightPx = m_area.height() * m_dpr;
+    updateFactors();
 }
 
-void Surface::DrawWidth(int width)
+void Surface::updatePen()
 {
-    m_drawWidth = width;
+    m_pen = std::max(1, static_cast<int>(std::lround(m_drawWidth * m_dpr)));
+    updateSlowDots();
 }
 
-int Surface::penPixels() const
+void Surface::updateFactors()
 {
-    return std::max(1, static_cast<int>(std::lround(m_drawWidth * m_dpr)));
+    m_xFactor = m_scale.xFactor();
+    m_yFactor = m_scale.yFactor();
+}
+
+void Surface::ownPixels()
+{
+    // bits() detaches the image from any copy a caller holds before it is written.
+    m_bits = reinterpret_cast<QRgb*>(m_image.bits());
+    m_exposed = false;
+    updateSlowDots();
 }
 
 void Surface::setBackground(QRgb colour)
@@ -130,46 +172,94 @@ void Surface::setBackground(QRgb colour)
     Cls();
 }
 
-void Surface::touch()
+void Surface::changed()
 {
-    if (!m_dirty) {
-        m_dirty = true;
-        if (m_changed)
-            m_changed();
+    m_dirty = true;
+    if (m_changed)
+        m_changed();
+}
+
+namespace {
+
+// The backing image's pixels for one operation: looked up once, then written directly.
+struct Pixels {
+    QRgb* origin;
+    qsizetype stride; // in pixels
+    int width;
+    int height;
+
+    QRgb* at(int x, int y) const { return origin + y * stride + x; }
+
+    void fillSquare(int left, int top, int size, QRgb colour) const
+    {
+        const int x0 = std::max(left, 0);
+        const int y0 = std::max(top, 0);
+        const int x1 = std::min(left + size, width);
+        const int y1 = std::min(top + size, height);
+        for (int y = y0; y < y1; ++y)
+            std::fill(at(x0, y), at(x0, y) + std::max(x1 - x0, 0), colour);
+    }
+};
+
+// One pixel wide, every pixel of the path inside the image: the path of the classic
+// integer line algorithm, stepped without branches. Along the major axis every step moves
+// one pixel; across it a step moves when the error term says so. The dotted style is two
+// pixels on, two off, by position along the major axis, so that a clipped line keeps the
+// pattern of the whole one.
+template <bool Dotted, bool XMajor>
+void thinLine(const Pixels& pixels, int x, int y, int ex, int ey, QRgb colour)
+{
+    const int adx = std::abs(ex - x);
+    const int ady = std::abs(ey - y);
+    const qsizetype stepX = x < ex ? 1 : -1;
+    const qsizetype stepY = (y < ey ? 1 : -1) * pixels.stride;
+    const qsizetype stepMajor = XMajor ? stepX : stepY;
+    const qsizetype stepMinor = XMajor ? stepY : stepX;
+    const int dirMajor = XMajor ? (x < ex ? 1 : -1) : (y < ey ? 1 : -1);
+    int along = XMajor ? x : y;
+    QRgb* p = pixels.at(x, y);
+    int err = adx - ady;
+    for (int n = XMajor ? adx : ady; n >= 0; --n) {
+        if (!Dotted || (along & 3) < 2)
+            *p = colour;
+        const int e2 = 2 * err;
+        // All ones when the minor coordinate moves too.
+        const int minor = XMajor ? -int(e2 <= adx) : -int(e2 >= -ady);
+        err += XMajor ? (-ady + (minor & adx)) : ((minor & -ady) + adx);
+        p += stepMajor + (static_cast<qsizetype>(minor) & stepMinor);
+        along += dirMajor;
     }
 }
 
-void Surface::fillSquare(int left, int top, int size, QRgb colour)
-{
-    const int x0 = std::max(left, 0);
-    const int y0 = std::max(top, 0);
-    const int x1 = std::min(left + size, m_image.width());
-    const int y1 = std::min(top + size, m_image.height());
-    if (x0 >= x1 || y0 >= y1)
-        return;
-    uchar* bits = m_image.bits();
-    const qsizetype stride = m_image.bytesPerLine();
-    for (int y = y0; y < y1; ++y)
-        std::fill(reinterpret_cast<QRgb*>(bits + y * stride) + x0,
-                  reinterpret_cast<QRgb*>(bits + y * stride) + x1, colour);
-    touch();
-}
+} // namespace
 
-void Surface::PSet(float x, float y, QRgb colour)
+void Surface::setDot(float x, float y, QRgb colour)
 {
     if (m_recorder)
         m_recorder->push_back(DotOp{x, y, colour, m_drawWidth});
-    const double px = m_scale.toPixelX(x);
-    const double py = m_scale.toPixelY(y);
-    const int pen = penPixels();
+    if (m_exposed)
+        ownPixels();
+    const double px = x * m_xFactor;
+    const double py = y * m_yFactor;
+    const int pen = m_pen;
     // Also rejects NaN: a position that is not finite draws nothing.
-    if (!(px > -pen - 1.0 && px < m_image.width() + pen + 1.0 && py > -pen - 1.0 &&
-          py < m_image.height() + pen + 1.0))
+    if (!(px > -pen - 1.0 && px < m_width + pen + 1.0 && py > -pen - 1.0 &&
+          py < m_height + pen + 1.0))
         return;
-    // A dot pen pixels across, centred on the point.
-    const int left = static_cast<int>(std::floor(px - pen / 2.0 + 0.5));
-    const int top = static_cast<int>(std::floor(py - pen / 2.0 + 0.5));
-    fillSquare(left, top, pen, colour);
+    // A dot pen pixels across, centred on the point. Past the test above the corner lies
+    // above -64, where shifting before truncating gives the floor.
+    const int left = static_cast<int>(px - pen / 2.0 + 0.5 + 64.0) - 64;
+    const int top = static_cast<int>(py - pen / 2.0 + 0.5 + 64.0) - 64;
+    const Pixels pixels{m_bits, m_stride, m_width, m_height};
+    if (left >= 0 && top >= 0 && left + pen <= m_width && top + pen <= m_height) {
+        QRgb* row = pixels.at(left, top);
+        for (int i = 0; i < pen; ++i, row += m_stride)
+            for (int j = 0; j < pen; ++j)
+                row[j] = colour;
+    } else {
+        pixels.fillSquare(left, top, pen, colour);
+    }
+    touch();
 }
 
 void Surface::Line(float x1, float y1, float x2, float y2, QRgb colour)
@@ -177,8 +267,9 @@ void Surface::Line(float x1, float y1, float x2, float y2, QRgb colour)
     const bool dotted = m_drawStyle == kDotted && m_drawWidth <= 1;
     if (m_recorder)
         m_recorder->push_back(LineOp{x1, y1, x2, y2, colour, m_drawWidth, dotted});
-    plotLine(m_scale.toPixelX(x1), m_scale.toPixelY(y1), m_scale.toPixelX(x2), m_scale.toPixelY(y2),
-             colour, penPixels(), dotted);
+    if (m_exposed)
+        ownPixels();
+    plotLine(x1 * m_xFactor, y1 * m_yFactor, x2 * m_xFactor, y2 * m_yFactor, colour, m_pen, dotted);
 }
 
 void Surface::plotLine(double x1, double y1, double x2, double y2, QRgb colour, int pen,
@@ -187,38 +278,50 @@ void Surface::plotLine(double x1, double y1, double x2, double y2, QRgb colour, 
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
         return;
     // Clip in double precision first: only the visible part reaches the pixels, however
-    // far away the ends are.
-    const double margin = pen + 1.0;
-    if (!clipSegment(x1, y1, x2, y2, -margin, -margin, m_image.width() + margin,
-                     m_image.height() + margin))
+    // far away the ends are. A thin line is clipped to the pixels themselves, so every
+    // pixel of its path is written without a test; a wide one keeps a margin for its pen.
+    const double margin = pen == 1 ? 0.0 : pen + 1.0;
+    const double right = pen == 1 ? std::nextafter(double(m_width), 0.0) : m_width + margin;
+    const double bottom = pen == 1 ? std::nextafter(double(m_height), 0.0) : m_height + margin;
+    if (!clipSegment(x1, y1, x2, y2, -margin, -margin, right, bottom))
         return;
-    int ix = static_cast<int>(std::floor(x1));
-    int iy = static_cast<int>(std::floor(y1));
+    const int ix = static_cast<int>(std::floor(x1));
+    const int iy = static_cast<int>(std::floor(y1));
     const int ex = static_cast<int>(std::floor(x2));
     const int ey = static_cast<int>(std::floor(y2));
+    const bool xMajor = std::abs(ex - ix) >= std::abs(ey - iy);
+    const Pixels pixels{m_bits, m_stride, m_width, m_height};
+    touch();
+    if (pen == 1) {
+        if (dotted)
+            xMajor ? thinLine<true, true>(pixels, ix, iy, ex, ey, colour)
+                   : thinLine<true, false>(pixels, ix, iy, ex, ey, colour);
+        else
+            xMajor ? thinLine<false, true>(pixels, ix, iy, ex, ey, colour)
+                   : thinLine<false, false>(pixels, ix, iy, ex, ey, colour);
+        return;
+    }
+    // A wide line is solid: the pen's square at every pixel of the path.
+    int x = ix;
+    int y = iy;
     const int dx = std::abs(ex - ix);
     const int dy = -std::abs(ey - iy);
     const int sx = ix < ex ? 1 : -1;
     const int sy = iy < ey ? 1 : -1;
-    const bool xMajor = dx >= -dy;
     const int offset = pen / 2;
     int err = dx + dy;
     for (;;) {
-        // The dotted style: two pixels on, two off, by position along the line's major
-        // axis, so a clipped line keeps the pattern of the whole one.
-        const int along = xMajor ? ix : iy;
-        if (!dotted || (along & 3) < 2)
-            fillSquare(ix - offset, iy - offset, pen, colour);
-        if (ix == ex && iy == ey)
+        pixels.fillSquare(x - offset, y - offset, pen, colour);
+        if (x == ex && y == ey)
             break;
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
-            ix += sx;
+            x += sx;
         }
         if (e2 <= dx) {
             err += dx;
-            iy += sy;
+            y += sy;
         }
     }
 }
@@ -227,6 +330,8 @@ void Surface::Cls()
 {
     if (m_recorder)
         m_recorder->push_back(ClsOp{});
+    if (m_exposed)
+        ownPixels();
     m_image.fill(m_background);
     touch();
 }

@@ -63,12 +63,33 @@ public:
     float ScaleHeight() const { return m_scale.scaleHeight; }
     const UserScale& scale() const { return m_scale; }
 
-    void DrawWidth(int width);
+    void DrawWidth(int width)
+    {
+        if (width != m_drawWidth) {
+            m_drawWidth = width;
+            updatePen();
+        }
+    }
     int DrawWidth() const { return m_drawWidth; }
     void DrawStyle(int style) { m_drawStyle = style; }
     int DrawStyle() const { return m_drawStyle; }
 
-    void PSet(float x, float y, QRgb colour);
+    // The dot of a thin pen is the hot path of every curve: mapped with one multiply each
+    // way and written straight into the image.
+    void PSet(float x, float y, QRgb colour)
+    {
+        if (m_slowDots) {
+            setDot(x, y, colour);
+            return;
+        }
+        const double px = x * m_xFactor;
+        const double py = y * m_yFactor;
+        // Also rejects NaN: a position that is not finite draws nothing.
+        if (!(px >= 0.0 && px < m_width && py >= 0.0 && py < m_height))
+            return;
+        m_bits[static_cast<qsizetype>(py) * m_stride + static_cast<qsizetype>(px)] = colour;
+        touch();
+    }
     void Line(float x1, float y1, float x2, float y2, QRgb colour);
     void Line(float x1, float y1, float x2, float y2) { Line(x1, y1, x2, y2, m_foreground); }
     void Cls();
@@ -77,26 +98,56 @@ public:
     QRgb background() const { return m_background; }
     QRgb foreground() const { return m_foreground; }
 
-    const QImage& image() const { return m_image; }
+    // The backing image. A copy the caller keeps is a snapshot: the next drawing operation
+    // detaches the surface's own pixels from it.
+    QImage image() const
+    {
+        m_exposed = true;
+        m_slowDots = true;
+        return m_image;
+    }
 
     // Every operation is appended here when set (tests read the exact stream).
-    void setRecorder(std::vector<DrawOp>* recorder) { m_recorder = recorder; }
+    void setRecorder(std::vector<DrawOp>* recorder)
+    {
+        m_recorder = recorder;
+        updateSlowDots();
+    }
     // Called once when the image first changes after the last markPainted(): one repaint
     // request per handler, however many dots it draws.
     void setChangedCallback(std::function<void()> callback) { m_changed = std::move(callback); }
     void markPainted() { m_dirty = false; }
 
 private:
-    void touch();
-    int penPixels() const;
-    void fillSquare(int left, int top, int size, QRgb colour);
+    void touch()
+    {
+        if (!m_dirty)
+            changed();
+    }
+    void changed();
+    void updateSlowDots() { m_slowDots = m_recorder || m_pen != 1 || m_exposed; }
+    void updatePen();
+    void updateFactors();
+    // Points at the image's own pixels again, once a caller may hold a copy of it.
+    void ownPixels();
+    void setDot(float x, float y, QRgb colour);
     void plotLine(double x1, double y1, double x2, double y2, QRgb colour, int pen, bool dotted);
 
     QSize m_area;
     qreal m_dpr = 1.0;
     QImage m_image;
+    QRgb* m_bits = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    qsizetype m_stride = 0;
+    mutable bool m_exposed = false;
+    // Dots that need more than one pixel written: recorded, wider, or the pixels shared.
+    mutable bool m_slowDots = false;
     UserScale m_scale;
+    double m_xFactor = 1.0;
+    double m_yFactor = 1.0;
     int m_drawWidth = 1;
+    int m_pen = 1; // the pen's width in device pixels
     int m_drawStyle = 0;
     QRgb m_background = 0xffffffff;
     QRgb m_foreground = 0xff000000;
