@@ -201,7 +201,7 @@ void Form4::CALCOLA()
     LongRun run(this, program().activation());
     const double steps = constants->AF0;
     E1 = plot::traceBlend(*constants, frame, [&](const plot::BlendStep& step) {
-        if (!run.keepGoing(step.k / steps))
+        if (!run.keepGoing(step.k, steps))
             return false;
         if (step.end != plot::StepEnd::Drawn)
             return true;

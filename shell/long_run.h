@@ -25,14 +25,14 @@ public:
     LongRun(const LongRun&) = delete;
     LongRun& operator=(const LongRun&) = delete;
 
-    // Called at every step with how far the run has come (0 to 1). False once the user has
-    // cancelled. Reads the clock only every few thousand steps.
-    bool keepGoing(double fraction)
+    // Called at every step with how far the run has come (done of total steps). False
+    // once the user has cancelled. Reads the clock only every few thousand steps.
+    bool keepGoing(double done, double total)
     {
         if (++m_steps < kStepsBetweenChecks)
             return true;
         m_steps = 0;
-        return check(fraction);
+        return check(done / total);
     }
 
     bool cancelled() const { return m_cancelled; }

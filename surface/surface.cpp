@@ -301,7 +301,13 @@ void Surface::plotLine(double x1, double y1, double x2, double y2, QRgb colour, 
                    : thinLine<false, false>(pixels, ix, iy, ex, ey, colour);
         return;
     }
-    // A wide line is solid: the pen's square at every pixel of the path.
+    // A wide line: the pen's square at every pixel of the path. Only a thin pen on a
+    // high-density screen asks for dots here: the pattern then keeps its logical size.
+    const bool xMajorWide = std::abs(ex - ix) >= std::abs(ey - iy);
+    const auto on = [&](int along) {
+        const int unit = along >= 0 ? along / pen : -((pen - 1 - along) / pen);
+        return !dotted || (unit & 3) < 2;
+    };
     int x = ix;
     int y = iy;
     const int dx = std::abs(ex - ix);
@@ -311,7 +317,8 @@ void Surface::plotLine(double x1, double y1, double x2, double y2, QRgb colour, 
     const int offset = pen / 2;
     int err = dx + dy;
     for (;;) {
-        pixels.fillSquare(x - offset, y - offset, pen, colour);
+        if (on(xMajorWide ? x : y))
+            pixels.fillSquare(x - offset, y - offset, pen, colour);
         if (x == ex && y == ey)
             break;
         const int e2 = 2 * err;

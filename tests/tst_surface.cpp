@@ -294,6 +294,17 @@ void SurfaceTest::devicePixelRatioScalesPens()
     surface.DrawWidth(1);
     surface.PSet(50.25f, 25.25f, kInk);
     QCOMPARE(inkedBounds(surface.image()), QRect(100, 50, 2, 2));
+
+    // A thin dotted line is two device pixels thick, its dots and gaps twice as long.
+    surface.Cls();
+    surface.DrawStyle(Surface::kDotted);
+    surface.Line(8, 10.25f, 40, 10.25f, kInk);
+    const QImage image = surface.image();
+    QString row;
+    for (int x = 16; x < 40; ++x)
+        row += image.pixel(x, 20) == kInk ? u'#' : u'.';
+    QCOMPARE(row, QStringLiteral("####...#####...#####...#"));
+    QCOMPARE(inkedBounds(image).height(), 2);
 }
 
 void SurfaceTest::recordsTheExactStream()

@@ -1,0 +1,66 @@
+"""Prints the benchmark table: medians from Google Benchmark's JSON and from the start
+probe's runs, the ratios, and whether each target is met."""
+
+import json
+import statistics
+import sys
+
+
+def drawing_medians(path):
+    medians = {}
+    for run in json.load(open(path))["benchmarks"]:
+        if run.get("aggregate_name") == "median":
+            scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[run["time_unit"]]
+            medians[run["run_name"]] = run["real_time"] * scale  # microseconds
+    return medians
+
+
+def start_medians(path):
+    runs = {"velmora": [], "minimal": []}
+    for line in open(path):
+        name, ms, kb = line.split()
+        runs[name].append((float(ms), int(kb)))
+    return {name: (statistics.median(ms for ms, _ in r), statistics.median(kb for _, kb in r))
+            for name, r in runs.items()}
+
+
+def time(us):
+    return f"{us / 1e3:.1f} ms" if us >= 1e4 else f"{us:.0f} µs"
+
+
+def main():
+    d = drawing_medians(sys.argv[1])
+    s = start_medians(sys.argv[2])
+    rows = []
+
+    def ratio_row(name, full, geometry, limit):
+        r = d[full] / d[geometry]
+        rows.append((name, time(d[full]), time(d[geometry]), f"{r:.2f}", f"≤ {limit}",
+                     "yes" if r <= limit else "no"))
+
+    ratio_row("1 calibration update", "calibrationUpdate", "calibrationGeometry", 1.25)
+    ratio_row("2 plot activation, Incr 0.75", "plotActivation", "plotActivationGeometry", 1.25)
+    ratio_row("3 CALCOLA, BETA0 1e6, level lines", "longBlendRun", "longBlendRunGeometry", 1.25)
+    overhead = d["longBlendRunGeometryWithProgress"] / d["longBlendRunGeometry"]
+    rows.append(("  progress checks on 3's geometry", time(d["longBlendRunGeometryWithProgress"]),
+                 time(d["longBlendRunGeometry"]), f"{overhead:.2f}", "≤ 1.05",
+                 "yes" if overhead <= 1.05 else "no"))
+    cls = d["clsAndRepaint"]
+    rows.append(("4 Cls and repaint, 1920 x 1080", time(cls), "", "", "< 1 ms",
+                 "yes" if cls < 1000 else "no"))
+    (vm, vk), (mm, mk) = s["velmora"], s["minimal"]
+    rows.append(("start until the title page shows", f"{vm:.0f} ms", f"{mm:.0f} ms (minimal)",
+                 f"{vm / mm:.2f}", "≤ 1.2", "yes" if vm / mm <= 1.2 else "no"))
+    rows.append(("peak memory at start", f"{vk / 1024:.1f} MiB", f"{mk / 1024:.1f} MiB (minimal)",
+                 f"{vk / mk:.2f}", "≤ 1.15", "yes" if vk / mk <= 1.15 else "no"))
+
+    header = ("workload", "full", "geometry alone", "ratio", "target", "met")
+    widths = [max(len(str(row[i])) for row in rows + [header]) for i in range(len(header))]
+    line = lambda row: "| " + " | ".join(str(c).ljust(w) for c, w in zip(row, widths)) + " |"
+    print(line(header))
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for row in rows:
+        print(line(row))
+
+
+main()

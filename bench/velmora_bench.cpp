@@ -1,0 +1,253 @@
+// The drawing workloads of the program, each measured along the full path (the window's
+// own handler drawing into its 1920 x 1080 backing image) and as the geometry alone (the
+// same loops computing the same positions and writing nothing), so that full / geometry
+// says what the drawing costs.
+#include "calibration/figure.h"
+#include "calibration/form2.h"
+#include "entry/form3.h"
+#include "plot/curves.h"
+#include "plot/form4.h"
+#include "shell/application.h"
+#include "shell/command_button.h"
+#include "shell/long_run.h"
+#include "shell/program.h"
+#include "surface/dialogs.h"
+#include "surface/drawing_area.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace velmora;
+
+namespace {
+
+constexpr QSize kArea(1920, 1080);
+// The scroll bar position whose ratio is 0.75.
+constexpr int kPositionFor075 = 12;
+
+// The program as a user leaves it before each workload: calibrated to 0.75, the six
+// constants accepted, the plot window open, every window 1920 x 1080.
+struct Session {
+    Program program;
+    Form2* form2 = nullptr;
+    Form4* form4 = nullptr;
+
+    void open()
+    {
+        setMessageSink([](const QString& prompt) {
+            fprintf(stderr, "unexpected message: %s\n", qPrintable(prompt));
+            std::abort();
+        });
+        form2 = &program.form2();
+        showAtFullSize(*form2);
+        form2->findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(kPositionFor075);
+        showAtFullSize(program.form3());
+        program.form3().Command2_Click();
+        form4 = &program.form4();
+        showAtFullSize(*form4);
+    }
+
+    void setBeta0(const QString& text)
+    {
+        program.form3().findChild<QLineEdit*>(QStringLiteral("Text6"))->setText(text);
+        program.form3().Command2_Click();
+        form4->Form_Activate();
+    }
+
+    static void showAtFullSize(QWidget& window)
+    {
+        window.showNormal();
+        window.resize(kArea);
+        QApplication::processEvents();
+    }
+};
+
+Session* session = nullptr;
+
+DrawingArea& drawingOf(QWidget& window)
+{
+    return *window.findChild<DrawingArea*>(QStringLiteral("DrawingArea"));
+}
+
+// Workload 1: one calibration update, the axes and the figure twice.
+void calibrationUpdate(benchmark::State& state)
+{
+    Form2& form2 = *session->form2;
+    for (auto _ : state) {
+        form2.Form_Activate();
+        drawingOf(form2).surface().markPainted();
+    }
+}
+
+void calibrationGeometry(benchmark::State& state)
+{
+    const float P1 = calibration::degreeFactor();
+    for (auto _ : state) {
+        const calibration::FigureFrame frame =
+            calibration::figureFrame(calibration::kRatioAtActivation);
+        for (int pass = 0; pass < 2; ++pass)
+            calibration::forEachFigurePoint(P1, frame.CX, frame.CY,
+                                            [](const calibration::FigurePoint& p) {
+                                                benchmark::DoNotOptimize(p.x);
+                                                benchmark::DoNotOptimize(p.y);
+                                            });
+    }
+}
+
+// The constants the entry window accepts at its initial texts, with O' at (30, 20).
+plot::BlendConstants defaultConstants(double beta0 = 170)
+{
+    return {15, 10, 10, beta0, 75, 250, 30, 20, plot::degreeFactor()};
+}
+
+// The positions and colour indexes of one blend run, handed nowhere.
+void blendGeometry(const plot::BlendConstants& c, const plot::PlotFrame& frame, bool levelLines,
+                   std::int16_t& miocolor)
+{
+    miocolor = static_cast<std::int16_t>(miocolor + 1);
+    plot::LevelLineCadence cadence;
+    plot::traceBlend(c, frame, [&](const plot::BlendStep& step) {
+        if (step.end != plot::StepEnd::Drawn)
+            return;
+        benchmark::DoNotOptimize(frame.toDrawing(step.blend));
+        benchmark::DoNotOptimize(miocolor + 1);
+        if (levelLines && cadence.atDrawnDot()) {
+            benchmark::DoNotOptimize(frame.toDrawing(step.ellipse));
+            benchmark::DoNotOptimize(frame.toDrawing(step.parabola));
+            benchmark::DoNotOptimize(miocolor + 2);
+        }
+        if (miocolor > 12)
+            miocolor = 1;
+    });
+}
+
+plot::PlotFrame frame075()
+{
+    const float height = plot::scaleHeightFor(150, session->program.form2().Incr());
+    return plot::PlotFrame::forScale(150, height);
+}
+
+// Workload 2: one activation of the plot window, the blend curve included.
+void plotActivation(benchmark::State& state)
+{
+    session->setBeta0(QStringLiteral("170"));
+    Form4& form4 = *session->form4;
+    for (auto _ : state) {
+        form4.Form_Activate();
+        drawingOf(form4).surface().markPainted();
+    }
+}
+
+void plotActivationGeometry(benchmark::State& state)
+{
+    const plot::PlotFrame frame = frame075();
+    const plot::BlendConstants c = defaultConstants();
+    struct Dots {
+        const plot::PlotFrame& frame;
+        void ellipseDot(plot::Point p) { benchmark::DoNotOptimize(frame.toDrawing(p)); }
+        void parabolaDot(plot::Point p) { benchmark::DoNotOptimize(frame.toDrawing(p)); }
+    };
+    std::int16_t miocolor = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plot::axisThroughOriginX(frame, c.OX));
+        benchmark::DoNotOptimize(plot::axisThroughOriginY(frame, c.OY));
+        plot::traceCurves({c.Va, c.Vb, c.Vc, c.OX, c.OY, c.P1}, frame, Dots{frame});
+        blendGeometry(c, frame, false, miocolor);
+    }
+}
+
+// Workload 3: CALCOLA over a million steps, with level lines ("Traccia linee di LIVELLO").
+void longBlendRun(benchmark::State& state)
+{
+    session->setBeta0(QStringLiteral("1000000"));
+    auto* command4 = session->form4->findChild<CommandButton*>(QStringLiteral("Command4"));
+    for (auto _ : state) {
+        command4->click();
+        drawingOf(*session->form4).surface().markPainted();
+    }
+}
+
+void longBlendRunGeometry(benchmark::State& state)
+{
+    const plot::PlotFrame frame = frame075();
+    const plot::BlendConstants c = defaultConstants(1e6);
+    std::int16_t miocolor = 0;
+    for (auto _ : state)
+        blendGeometry(c, frame, true, miocolor);
+}
+
+// The cost of keeping long runs responsive: the same geometry with the progress check at
+// every step (the run is too short for the dialog to come up).
+void longBlendRunGeometryWithProgress(benchmark::State& state)
+{
+    const plot::PlotFrame frame = frame075();
+    const plot::BlendConstants c = defaultConstants(1e6);
+    std::int16_t miocolor = 0;
+    for (auto _ : state) {
+        LongRun run(session->form4, session->program.activation());
+        miocolor = static_cast<std::int16_t>(miocolor + 1);
+        plot::LevelLineCadence cadence;
+        plot::traceBlend(c, frame, [&](const plot::BlendStep& step) {
+            if (!run.keepGoing(step.k, c.AF0))
+                return false;
+            if (step.end != plot::StepEnd::Drawn)
+                return true;
+            benchmark::DoNotOptimize(frame.toDrawing(step.blend));
+            benchmark::DoNotOptimize(miocolor + 1);
+            if (cadence.atDrawnDot()) {
+                benchmark::DoNotOptimize(frame.toDrawing(step.ellipse));
+                benchmark::DoNotOptimize(frame.toDrawing(step.parabola));
+                benchmark::DoNotOptimize(miocolor + 2);
+            }
+            if (miocolor > 12)
+                miocolor = 1;
+            return true;
+        });
+    }
+}
+
+// Workload 4: clearing the full backing image and repainting the window from it: the
+// drawing area's own paint, into an image of the window system's usual format (the
+// offscreen platform's flush would add a copy of its own).
+void clsAndRepaint(benchmark::State& state)
+{
+    DrawingArea& area = drawingOf(*session->form4);
+    QImage window(area.size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        area.surface().Cls();
+        area.render(&window, QPoint(), QRegion(), QWidget::RenderFlags());
+        benchmark::DoNotOptimize(window.constBits());
+    }
+}
+
+} // namespace
+
+BENCHMARK(calibrationUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(calibrationGeometry)->Unit(benchmark::kMicrosecond);
+BENCHMARK(plotActivation)->Unit(benchmark::kMicrosecond);
+BENCHMARK(plotActivationGeometry)->Unit(benchmark::kMicrosecond);
+BENCHMARK(longBlendRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(longBlendRunGeometry)->Unit(benchmark::kMillisecond);
+BENCHMARK(longBlendRunGeometryWithProgress)->Unit(benchmark::kMillisecond);
+BENCHMARK(clsAndRepaint)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    setUpApplication(application);
+    benchmark::Initialize(&argc, argv);
+    Session opened;
+    opened.open();
+    session = &opened;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    session = nullptr;
+    return 0;
+}
