@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/form_window.h"
 #include "surface/dialogs.h"
 
 #include <QStringList>
@@ -7,6 +8,18 @@
 #include <functional>
 
 namespace velmora::test {
+
+// A window of the program's own that counts the runs of its activation handler.
+class CountingWindow : public FormWindow {
+public:
+    CountingWindow(Program& program, const QString& caption)
+        : FormWindow(program, caption, Opens::Normal)
+    {
+        resize(300, 200);
+    }
+    void Form_Activate() override { ++activations; }
+    int activations = 0;
+};
 
 // Catches every message the program shows while it lives, in order, and answers each at
 // once (as if OK were clicked), optionally running a check while the box would be open.

@@ -9,6 +9,8 @@
 #include "shell/program.h"
 #include "shell/twips.h"
 
+#include "support.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -16,17 +18,7 @@ using namespace velmora;
 
 namespace {
 
-// A window that counts the runs of its activation handler.
-class CountingWindow : public FormWindow {
-public:
-    CountingWindow(Program& program, const QString& caption)
-        : FormWindow(program, caption, Opens::Normal)
-    {
-        resize(200, 100);
-    }
-    void Form_Activate() override { ++activations; }
-    int activations = 0;
-};
+using test::CountingWindow;
 
 void activate(QWidget& window)
 {

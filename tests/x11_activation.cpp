@@ -6,7 +6,9 @@
 #include "shell/program.h"
 #include "surface/dialogs.h"
 
+#include "support.h"
 #include <QAbstractButton>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QProcess>
@@ -17,16 +19,7 @@ using namespace velmora;
 
 namespace {
 
-class CountingWindow : public FormWindow {
-public:
-    CountingWindow(Program& program, const QString& caption)
-        : FormWindow(program, caption, Opens::Normal)
-    {
-        resize(300, 200);
-    }
-    void Form_Activate() override { ++activations; }
-    int activations = 0;
-};
+using test::CountingWindow;
 
 // What the user does with the window manager: activate a window by clicking it or from
 // the list of windows, close it.
