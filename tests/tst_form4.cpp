@@ -122,6 +122,7 @@ private slots:
     void runsThatDrawNoDot_data();
     void runsThatDrawNoDot();
     void originBeyondSinglePrecision();
+    void levelLinesFarOutsideTheWindow();
     void colourIndexBeyondThePalette_data();
     void colourIndexBeyondThePalette();
     void esciEndsTheProgram();
@@ -517,6 +518,56 @@ void Form4Test::originBeyondSinglePrecision()
     QVERIFY(dots(road.ops, 3).empty());
     for (const DotOp& dot : dots(road.ops, 1))
         QVERIFY(std::isfinite(dot.x) && std::isfinite(dot.y));
+}
+
+void Form4Test::levelLinesFarOutsideTheWindow()
+{
+    // BETA1 close to 0: the first parabola points lie dozens of window widths to the right,
+    // while the blend points, at the small first weights of a thousand steps, stay near the
+    // ellipse and pass the frame.
+    PlotRoad road;
+    road.setEntry("Text6", QStringLiteral("1000"));
+    road.setEntry("Text7", QStringLiteral("2"));
+    road.setEntry("Text8", QStringLiteral("358"));
+    QVERIFY(road.avanti());
+    road.ops.clear();
+    road.click("Command4");
+
+    // Positions map as the scale was set; the area may have grown since, and the line
+    // goes on to its present edge.
+    Surface& surface = road.form4().findChild<DrawingArea*>()->surface();
+    const QImage image = surface.image();
+    const int width = surface.areaSize().width();
+    const double xFactor = surface.scale().xFactor();
+    const double yFactor = surface.scale().yFactor();
+    const QRgb ink = QBColor(4);
+    std::vector<LineOp> far;
+    for (const LineOp& line : lines(road.ops))
+        if (line.x2 > 10 * surface.ScaleWidth())
+            far.push_back(line);
+    QCOMPARE(far.size(), std::size_t(2));
+
+    for (const LineOp& line : far) {
+        // The visible part, from the ellipse end to the window's right edge, in dots two
+        // pixels on and two off across the columns; later blend dots may cover a few.
+        const double x1 = line.x1 * xFactor, y1 = line.y1 * yFactor;
+        const double slope = (line.y2 * yFactor - y1) / (line.x2 * xFactor - x1);
+        int on = 0, inked = 0, lastInked = -1;
+        for (int x = int(std::ceil(x1)) + 1; x < width; ++x) {
+            if ((x & 3) >= 2)
+                continue;
+            ++on;
+            const int y = int(std::floor(y1 + (x + 0.5 - x1) * slope));
+            for (int dy = -1; dy <= 1; ++dy)
+                if (y + dy >= 0 && y + dy < image.height() && image.pixel(x, y + dy) == ink) {
+                    ++inked;
+                    lastInked = x;
+                    break;
+                }
+        }
+        QVERIFY2(inked >= on * 9 / 10, qPrintable(QStringLiteral("%1 of %2").arg(inked).arg(on)));
+        QVERIFY(lastInked >= width - 4);
+    }
 }
 
 void Form4Test::colourIndexBeyondThePalette_data()
