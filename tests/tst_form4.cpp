@@ -123,6 +123,9 @@ private slots:
     void runsThatDrawNoDot();
     void originBeyondSinglePrecision();
     void levelLinesFarOutsideTheWindow();
+    void constantsBeyondDoublePrecision_data();
+    void constantsBeyondDoublePrecision();
+    void windowsClosedByTheirFrameKeepTheirValues();
     void colourIndexBeyondThePalette_data();
     void colourIndexBeyondThePalette();
     void esciEndsTheProgram();
@@ -568,6 +571,83 @@ void Form4Test::levelLinesFarOutsideTheWindow()
         QVERIFY2(inked >= on * 9 / 10, qPrintable(QStringLiteral("%1 of %2").arg(inked).arg(on)));
         QVERIFY(lastInked >= width - 4);
     }
+}
+
+void Form4Test::constantsBeyondDoublePrecision_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("curveDots");
+    // A semi-axis of 1e308 puts every ellipse point outside the frame, and with it every
+    // parabola dot of the angle loop and every blend point.
+    QTest::newRow("semi-axis 1e308") << "Text1"
+                                     << "1e308" << 0;
+    // p of 1e308: the radius overflows to infinity near θ = 0 and is far outside
+    // everywhere else; the ellipse is whole.
+    QTest::newRow("parameter 1e308") << "Text3"
+                                     << "1e308" << 3600;
+    // BETAn - BETA1 overflows: DIF is infinite and every parabola angle NaN.
+    QTest::newRow("BETAn 1e308 against BETA1 -1e308") << "Text8"
+                                                      << "1e308" << -1;
+}
+
+void Form4Test::constantsBeyondDoublePrecision()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(int, curveDots);
+    PlotRoad road;
+    road.setEntry(field.toLatin1().constData(), text);
+    if (field == QLatin1String("Text8"))
+        road.setEntry("Text7", QStringLiteral("-1e308"));
+    QVERIFY(road.avanti());
+    // The axes, the dots that lie inside, no blend dot; nothing that is not finite reaches
+    // the surface, and the colour index advances as after any run.
+    QCOMPARE(lines(road.ops).size(), std::size_t(4));
+    const std::vector<DotOp> curves = dots(road.ops, 1);
+    if (curveDots >= 0)
+        QCOMPARE(int(curves.size()), curveDots);
+    else
+        QVERIFY(curves.size() > 3600); // the usual ellipse and parabola
+    for (const DotOp& dot : curves)
+        QVERIFY(std::isfinite(dot.x) && std::isfinite(dot.y));
+    QVERIFY(dots(road.ops, 3).empty());
+    QCOMPARE(road.Miocolor(), 1);
+    road.click("Command4");
+    QVERIFY(dots(road.ops, 3).empty());
+    QCOMPARE(road.Miocolor(), 2);
+}
+
+void Form4Test::windowsClosedByTheirFrameKeepTheirValues()
+{
+    PlotRoad road;
+    road.setEntry("Text1", QStringLiteral("20"));
+    QVERIFY(road.avanti());
+
+    // The entry window closed by its frame: the plot still copies its values.
+    road.form3().close();
+    QVERIFY(!road.form3().isVisible());
+    road.ops.clear();
+    road.click("Command2");
+    QCOMPARE(dots(road.ops, 1).front(), (DotOp{95, 56.25f, QBColor(1), 1}));
+    QCOMPARE(dots(road.ops, 3).size(), std::size_t(171));
+
+    // "RIPRENDI" opens it again, maximised, with the texts it had.
+    road.plotField("Text1")->setText(QStringLiteral("-10"));
+    QVERIFY(road.riprendi());
+    QVERIFY(road.form3().isMaximized());
+    QCOMPARE(road.form3().findChild<QLineEdit*>(QStringLiteral("Text1"))->text(),
+             QStringLiteral("20"));
+
+    // The plot window closed in turn: "AVANTI" opens it again with its own O' field as it
+    // was, and plots around it.
+    road.form4().close();
+    QVERIFY(!road.form4().isVisible());
+    road.ops.clear();
+    QVERIFY(road.avanti());
+    QVERIFY(road.form4().isMaximized());
+    QCOMPARE(road.plotField("Text1")->text(), QStringLiteral("-10"));
+    QCOMPARE(lines(road.ops)[2].x1, 65.0f);
 }
 
 void Form4Test::colourIndexBeyondThePalette_data()
