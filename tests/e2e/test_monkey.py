@@ -35,7 +35,14 @@ def test(program, out):
             name, answer = m.answers_within_a_second()
             m.esci()
         except e2e.Failure as failure:
-            raise e2e.Failure(f"{failure}, at action {m.done} of seed {seed} (replay with "
+            # What went wrong on the screen is mostly the sign of a fault in the program.
+            cause = failure
+            if not program.running():
+                cause = f"velmora ended with exit code {program.process.returncode}"
+            report = program.sanitizer_report()
+            if report:
+                cause = f"{cause}; sanitizer report: {report} (see {program.stderr_path})"
+            raise e2e.Failure(f"{cause}, at action {m.done} of seed {seed} (replay with "
                               f"{replay}; the actions are in {out}/actions.log)")
         rc = program.wait_exit()
         e2e.check(rc == 0, f"exit code {rc} after ESCI (replay with {replay})")
