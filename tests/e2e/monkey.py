@@ -50,8 +50,8 @@ SCROLL_BAR = (480, 1080, 5895, 255)  # HScroll1 of Form2
 SHOWS = {("Form1", "AVANTI"): "Form2", ("Form2", "OK - continua"): "Form3",
          ("Form3", "AVANTI"): "Form4", ("Form4", "RIPRENDI"): "Form3"}
 
-# Texts typed into the fields. BETA0 (Text6 of Form3) only gets bounded numbers from
-# these: a huge one is its own episode, which cancels the long run it starts.
+# Texts typed into the fields. BETA0 (Text6 of Form3) gets the second list, whose numbers
+# are bounded: a huge one makes a long run, which is an episode of its own.
 ODD_TEXTS = ["", "abc", "-0", "0", "0,0", "1e308", "-1e308", "1e-320", "-1e-320", "nan",
              "NaN", "inf", "-inf", "\u221e", "-\u221e", "\u00e8", "\u00e0\u00e8\u00ec\u00f2\u00f9",
              "Perch\u00e9 no", "1,5", "1.5", "-2,75", "3.000", "1.000,5", "1,000.5", "1,2,3",
@@ -107,7 +107,6 @@ def number_text(rng, bound=None):
 class Monkey:
     def __init__(self, program, seed, actions, log):
         self.program = program
-        self.pid = program.process.pid
         self.rng = random.Random(seed)
         self.log = log
         self.names = {}
@@ -120,7 +119,8 @@ class Monkey:
     # The screen as the window manager sees it.
 
     def clients(self):
-        """(program windows by caption, message boxes, active window id)."""
+        """(program windows by caption, message boxes, active window id). The X session
+        is the program's own: every window it manages is one of the program's."""
         out = e2e.run("xprop", "-root", "_NET_CLIENT_LIST", "_NET_ACTIVE_WINDOW",
                       check_rc=False)
         windows, boxes, active = {}, [], None
@@ -192,9 +192,10 @@ class Monkey:
     # Message boxes.
 
     def answer_boxes(self, timeout=10.0):
-        """Answers every open message box with Return (the progress dialog's "Annulla"
-        takes Return too) until none is left."""
+        """Answers every open message box with Return until none is left; a box that
+        stays gets Escape, which also cancels a progress dialog."""
         end = time.monotonic() + timeout
+        tries = 0
         while True:
             _, boxes, active = self.clients()
             if not boxes:
@@ -204,9 +205,10 @@ class Monkey:
             box = boxes[-1]
             if active != box and not self.activate(box, timeout=1.0):
                 continue
-            key("Return")
-            self.note("answer: Return")
-            self.wait_gone(box, 3.0)
+            answer = "Return" if tries % 2 == 0 else "Escape"
+            key(answer)
+            self.note(f"answer: {answer}")
+            tries = 0 if self.wait_gone(box, 1.5) else tries + 1
 
     def wait_gone(self, wid, timeout):
         end = time.monotonic() + timeout
@@ -317,7 +319,8 @@ class Monkey:
         """Ten thousand characters, typed as 625 and doubled four times through the
         clipboard. Digits make a number beyond double precision; in BETA0 a letter among
         them keeps it a text that is refused."""
-        unit = "9" * 624 + ("x" if (form, field) == ("Form3", "Text6") else "7")
+        last = "x" if (form, field) == ("Form3", "Text6") else "7"
+        unit = "9" * (LONG_TEXT_LENGTH // 16 - 1) + last
         e2e.run("xdotool", "type", "--delay", "0", unit)
         for _ in range(4):
             key("ctrl+a", "ctrl+c", "End", "ctrl+v")
@@ -358,6 +361,10 @@ class Monkey:
             return
         _, _, w, h = e2e.Window(windows[name]).geometry()
         px, py = self.rng.randrange(w), self.rng.randrange(int(h * 0.55), h)
+        if name in ESCI:
+            left, top, width, height = (v / e2e.TWIPS_PER_PIXEL for v in ESCI[name])
+            if left <= px <= left + width and top <= py <= top + height:
+                return
         self.note(f"click: {name} at {px},{py}")
         x, y, _, _ = e2e.Window(windows[name]).geometry()
         click_at(x + px, y + py)
