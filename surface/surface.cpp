@@ -116,6 +116,8 @@ void Surface::resizeArea(QSize logicalSize, qreal devicePixelRatio)
     m_image = std::move(grown);
     m_width = m_image.width();
     m_height = m_image.height();
+    m_widthPx = m_width;
+    m_heightPx = m_height;
     m_stride = m_image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     ownPixels();
     updatePen();

@@ -85,7 +85,7 @@ public:
         const double px = x * m_xFactor;
         const double py = y * m_yFactor;
         // Also rejects NaN: a position that is not finite draws nothing.
-        if (!(px >= 0.0 && px < m_width && py >= 0.0 && py < m_height))
+        if (!(px >= 0.0 && px < m_widthPx && py >= 0.0 && py < m_heightPx))
             return;
         m_bits[static_cast<qsizetype>(py) * m_stride + static_cast<qsizetype>(px)] = colour;
         touch();
@@ -139,6 +139,8 @@ private:
     QRgb* m_bits = nullptr;
     int m_width = 0;
     int m_height = 0;
+    double m_widthPx = 0; // the same, ready for comparing positions
+    double m_heightPx = 0;
     qsizetype m_stride = 0;
     mutable bool m_exposed = false;
     // Dots that need more than one pixel written: recorded, wider, or the pixels shared.
