@@ -15,6 +15,10 @@ void setUpApplication(QApplication& application)
     application.setApplicationName(QStringLiteral("velmora"));
     application.setDesktopFileName(QStringLiteral("org.velmora.Velmora"));
 
+    // The style the layouts are checked in: a desktop theme's own style would measure
+    // buttons and fields otherwise.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+
     // The same families on every machine, so that a caption that fits here fits there.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
