@@ -41,6 +41,8 @@ def main():
     ratio_row("1 calibration update", "calibrationUpdate", "calibrationGeometry", 1.25)
     ratio_row("2 plot activation, Incr 0.75", "plotActivation", "plotActivationGeometry", 1.25)
     ratio_row("3 CALCOLA, BETA0 1e6, level lines", "longBlendRun", "longBlendRunGeometry", 1.25)
+    ratio_row("  the same without level lines", "longBlendRunWithoutLines",
+              "longBlendRunWithoutLinesGeometry", 1.25)
     overhead = d["longBlendRunGeometryWithProgress"] / d["longBlendRunGeometry"]
     rows.append(("  progress checks on 3's geometry", time(d["longBlendRunGeometryWithProgress"]),
                  time(d["longBlendRunGeometry"]), f"{overhead:.2f}", "≤ 1.05",

@@ -182,6 +182,25 @@ void longBlendRunGeometry(benchmark::State& state)
         blendGeometry(c, frame, true, miocolor);
 }
 
+// The same run without level lines, as at the end of an activation.
+void longBlendRunWithoutLines(benchmark::State& state)
+{
+    session->setBeta0(QStringLiteral("1000000"));
+    for (auto _ : state) {
+        session->form4->CALCOLA();
+        drawingOf(*session->form4).surface().markPainted();
+    }
+}
+
+void longBlendRunWithoutLinesGeometry(benchmark::State& state)
+{
+    const plot::PlotFrame frame = frame075();
+    const plot::BlendConstants c = defaultConstants(1e6);
+    std::int16_t miocolor = 0;
+    for (auto _ : state)
+        blendGeometry(c, frame, false, miocolor);
+}
+
 // The cost of keeping long runs responsive: the same geometry with the progress check at
 // every step (the run is too short for the dialog to come up).
 void longBlendRunGeometryWithProgress(benchmark::State& state)
@@ -234,6 +253,8 @@ BENCHMARK(plotActivation)->Unit(benchmark::kMicrosecond);
 BENCHMARK(plotActivationGeometry)->Unit(benchmark::kMicrosecond);
 BENCHMARK(longBlendRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(longBlendRunGeometry)->Unit(benchmark::kMillisecond);
+BENCHMARK(longBlendRunWithoutLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(longBlendRunWithoutLinesGeometry)->Unit(benchmark::kMillisecond);
 BENCHMARK(longBlendRunGeometryWithProgress)->Unit(benchmark::kMillisecond);
 BENCHMARK(clsAndRepaint)->Unit(benchmark::kMicrosecond);
 
