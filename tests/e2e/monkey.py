@@ -155,15 +155,16 @@ class Monkey:
 
     # Bringing a window to the front and clicking in it.
 
-    def activate(self, wid, timeout=2.0):
-        """True once the window is the active one."""
+    def activate(self, wid, timeout=2.0, past_boxes=False):
+        """True once the window is the active one; False at once when a message box
+        comes up, unless told to try past open boxes."""
         e2e.run("xdotool", "windowactivate", str(wid), check_rc=False)
         end = time.monotonic() + timeout
         while time.monotonic() < end:
             _, boxes, active = self.clients()
             if active == wid:
                 return True
-            if boxes:
+            if boxes and not past_boxes:
                 return False
             time.sleep(0.02)
         return False
@@ -203,7 +204,7 @@ class Monkey:
             if time.monotonic() > end:
                 raise Stop(f"a message box stays open ({len(boxes)} open)")
             box = boxes[-1]
-            if active != box and not self.activate(box, timeout=1.0):
+            if active != box and not self.activate(box, timeout=1.0, past_boxes=True):
                 continue
             answer = "Return" if tries % 2 == 0 else "Escape"
             key(answer)
@@ -408,8 +409,8 @@ class Monkey:
 
     def huge_beta0(self, windows, active):
         """BETA0 of a thousand million: the run puts up its progress dialog, which is
-        cancelled by "Annulla" or Escape; then a usual BETA0 through "AVANTI" again, so
-        that the plot's next runs are short."""
+        cancelled by "Annulla", Escape or its close box; then a usual BETA0 through
+        "AVANTI" again, so that the plot's next runs are short."""
         # O' that the plot's activation accepts, so that it gets to the long run.
         plot_origin = (("Form4", "Text1", "30"), ("Form4", "Text2", "20"))
         for form, field, text in plot_origin:
@@ -431,17 +432,27 @@ class Monkey:
             dialog, annulla = self.wait_for_progress_dialog()
             if annulla is None:
                 raise Stop("a message box instead of the progress dialog of BETA0 1e9")
-        # Let the curve grow a little before cancelling.
+        # Let the curve grow a little; the windows under the modal dialog ignore their
+        # close box meanwhile.
         time.sleep(self.rng.uniform(0.1, 1.0))
-        if self.rng.random() < 0.5:
-            self.activate(dialog, timeout=1.0)
-            self.note("huge BETA0: Escape")
-            key("Escape")
-        else:
-            self.note("huge BETA0: Annulla")
+        if self.rng.random() < 0.3:
+            windows, _, _ = self.clients()
+            name = self.rng.choice(sorted(windows))
+            self.note(f"huge BETA0: close {name} during the run")
+            if self.activate(windows[name], timeout=0.5, past_boxes=True):
+                key("alt+F4")
+                time.sleep(0.2)
+            if set(self.clients()[0]) != set(windows):
+                raise Stop(f"{name} closed under the modal progress dialog")
+        ending = self.rng.choice(["Annulla", "Escape", "close box"])
+        self.note(f"huge BETA0: {ending}")
+        if ending == "Annulla":
             click_at(*annulla)
+        else:
+            self.activate(dialog, timeout=1.0, past_boxes=True)
+            key("Escape" if ending == "Escape" else "alt+F4")
         if not self.wait_gone(dialog, 5.0):
-            raise Stop("the progress dialog stays open after Annulla")
+            raise Stop(f"the progress dialog stays open after {ending}")
         self.huge_beta0_runs += 1
         if self.set_field("Form3", "Text6", "170"):
             self.click(self.clients()[0]["Form3"], BUTTONS["Form3"]["AVANTI"])
