@@ -4,7 +4,6 @@ ends the run keeping what was drawn, no activation runs when the dialog closes, 
 program takes input again."""
 
 import os
-import subprocess
 import sys
 import time
 
@@ -16,10 +15,7 @@ TITLE = "^Bezier - Ellisse e Parabola$"
 
 
 def green_pixels(path):
-    args = ["convert", path, "-alpha", "off", "-fill", "white", "+opaque", GREEN,
-            "-fill", "black", "-opaque", GREEN, "-format", "%[fx:round(w*h*(1-mean))]",
-            "info:"]
-    return int(subprocess.run(args, capture_output=True, text=True, check=True).stdout)
+    return e2e.colour_count(path, GREEN)
 
 
 def progress_dialog():

@@ -4,7 +4,6 @@ screen's ratio, the initial constants, the plot with its green blend curve; then
 "Cancella e riprendi" clears and plots again, and "ESCI" ends with exit code 0."""
 
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -17,15 +16,7 @@ CYAN = "rgb(0,128,128)"  # 3: the blend curve of the first "Traccia linee di LIV
 DARK_RED = "rgb(128,0,0)"  # 4: its level lines, and the blend curve after the clearing
 
 
-def count(path, colour, region=None):
-    """How many pixels of the screenshot (or of a region w x h + x + y of it) have the
-    colour."""
-    args = ["convert", path, "-alpha", "off"]
-    if region:
-        args += ["-crop", region, "+repage"]
-    args += ["-fill", "white", "+opaque", colour, "-fill", "black", "-opaque", colour,
-             "-format", "%[fx:round(w*h*(1-mean))]", "info:"]
-    return int(subprocess.run(args, capture_output=True, text=True, check=True).stdout)
+count = e2e.colour_count
 
 
 def test(program, out):
