@@ -303,6 +303,19 @@ void Surface::plotLine(double x1, double y1, double x2, double y2, QRgb colour, 
                    : thinLine<false, false>(pixels, ix, iy, ex, ey, colour);
         return;
     }
+    // A wide solid line along an axis (the plot's axes) is one rectangle.
+    if (!dotted && (ix == ex || iy == ey)) {
+        const int offset = pen / 2;
+        const int left = std::min(ix, ex) - offset;
+        const int top = std::min(iy, ey) - offset;
+        const int x1 = std::min(std::max(ix, ex) - offset + pen, m_width);
+        const int y1 = std::min(std::max(iy, ey) - offset + pen, m_height);
+        for (int y = std::max(top, 0); y < y1; ++y)
+            for (QRgb *p = pixels.at(std::max(left, 0), y), *end = pixels.at(0, y) + x1; p < end;
+                 ++p)
+                *p = colour;
+        return;
+    }
     // A wide line: the pen's square at every pixel of the path. Only a thin pen on a
     // high-density screen asks for dots here: the pattern then keeps its logical size.
     const bool xMajorWide = std::abs(ex - ix) >= std::abs(ey - iy);
