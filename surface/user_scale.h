@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cmath>
-
 namespace velmora {
 
 // The user scale of a drawing area: scaleWidth units across widthPx device pixels and
@@ -16,8 +14,6 @@ struct UserScale {
 
     double xFactor() const { return widthPx / scaleWidth; }
     double yFactor() const { return heightPx / scaleHeight; }
-    double toPixelX(double x) const { return x * xFactor(); }
-    double toPixelY(double y) const { return y * yFactor(); }
 };
 
 } // namespace velmora
