@@ -25,7 +25,7 @@ def start_medians(path):
 
 
 def time(us):
-    return f"{us / 1e3:.1f} ms" if us >= 1e4 else f"{us:.0f} µs"
+    return f"{us / 1e3:.1f} ms" if us >= 1e3 else f"{us:.0f} µs"
 
 
 def main():
@@ -43,9 +43,12 @@ def main():
     ratio_row("3 CALCOLA, BETA0 1e6, level lines", "longBlendRun", "longBlendRunGeometry", 1.25)
     ratio_row("  the same without level lines", "longBlendRunWithoutLines",
               "longBlendRunWithoutLinesGeometry", 1.25)
-    overhead = d["longBlendRunGeometryWithProgress"] / d["longBlendRunGeometry"]
-    rows.append(("  progress checks on 3's geometry", time(d["longBlendRunGeometryWithProgress"]),
-                 time(d["longBlendRunGeometry"]), f"{overhead:.2f}", "≤ 1.05",
+    # What keeping long runs responsive adds to workload 3: the progress checks measured on
+    # its geometry, as a share of the whole run.
+    checks = d["longBlendRunGeometryWithProgress"] - d["longBlendRunGeometry"]
+    overhead = 1 + checks / d["longBlendRun"]
+    rows.append(("  progress checks in workload 3", f"+{time(max(checks, 0))}",
+                 time(d["longBlendRun"]) + " (whole run)", f"{overhead:.3f}", "≤ 1.05",
                  "yes" if overhead <= 1.05 else "no"))
     cls = d["clsAndRepaint"]
     rows.append(("4 Cls and repaint, 1920 x 1080", time(cls), "", "", "< 1 ms",

@@ -106,15 +106,19 @@ plot::BlendConstants defaultConstants(double beta0 = 170)
     return {15, 10, 10, beta0, 75, 250, 30, 20, plot::degreeFactor()};
 }
 
-// The positions and colour indexes of one blend run, handed nowhere.
+// The positions and colour indexes of one blend run, handed nowhere. keepGoing is asked
+// before every step, as a long run asks whether it was cancelled.
+template <class KeepGoing>
 void blendGeometry(const plot::BlendConstants& c, const plot::PlotFrame& frame, bool levelLines,
-                   std::int16_t& miocolor)
+                   std::int16_t& miocolor, KeepGoing&& keepGoing)
 {
     miocolor = static_cast<std::int16_t>(miocolor + 1);
     plot::LevelLineCadence cadence;
     plot::traceBlend(c, frame, [&](const plot::BlendStep& step) {
+        if (!keepGoing(step.k))
+            return false;
         if (step.end != plot::StepEnd::Drawn)
-            return;
+            return true;
         benchmark::DoNotOptimize(frame.toDrawing(step.blend));
         benchmark::DoNotOptimize(miocolor + 1);
         if (levelLines && cadence.atDrawnDot()) {
@@ -124,7 +128,14 @@ void blendGeometry(const plot::BlendConstants& c, const plot::PlotFrame& frame, 
         }
         if (miocolor > 12)
             miocolor = 1;
+        return true;
     });
+}
+
+void blendGeometry(const plot::BlendConstants& c, const plot::PlotFrame& frame, bool levelLines,
+                   std::int16_t& miocolor)
+{
+    blendGeometry(c, frame, levelLines, miocolor, [](double) { return true; });
 }
 
 plot::PlotFrame frame075()
@@ -210,24 +221,7 @@ void longBlendRunGeometryWithProgress(benchmark::State& state)
     std::int16_t miocolor = 0;
     for (auto _ : state) {
         LongRun run(session->form4, session->program.activation());
-        miocolor = static_cast<std::int16_t>(miocolor + 1);
-        plot::LevelLineCadence cadence;
-        plot::traceBlend(c, frame, [&](const plot::BlendStep& step) {
-            if (!run.keepGoing(step.k, c.AF0))
-                return false;
-            if (step.end != plot::StepEnd::Drawn)
-                return true;
-            benchmark::DoNotOptimize(frame.toDrawing(step.blend));
-            benchmark::DoNotOptimize(miocolor + 1);
-            if (cadence.atDrawnDot()) {
-                benchmark::DoNotOptimize(frame.toDrawing(step.ellipse));
-                benchmark::DoNotOptimize(frame.toDrawing(step.parabola));
-                benchmark::DoNotOptimize(miocolor + 2);
-            }
-            if (miocolor > 12)
-                miocolor = 1;
-            return true;
-        });
+        blendGeometry(c, frame, true, miocolor, [&](double k) { return run.keepGoing(k, c.AF0); });
     }
 }
 

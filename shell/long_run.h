@@ -25,13 +25,13 @@ public:
     LongRun(const LongRun&) = delete;
     LongRun& operator=(const LongRun&) = delete;
 
-    // Called at every step with how far the run has come (done of total steps). False
-    // once the user has cancelled. Reads the clock only every few thousand steps.
+    // Called at every step with how far the run has come: step number done of total.
+    // False once the user has cancelled. Looks at the clock only every few thousand steps,
+    // chosen by the step number itself, so that the loop carries no counter of its own.
     bool keepGoing(double done, double total)
     {
-        if (++m_steps < kStepsBetweenChecks)
-            return true;
-        m_steps = 0;
+        if ((static_cast<std::uint64_t>(done) & (kStepsBetweenChecks - 1)) != 0)
+            return !m_cancelled;
         return check(done / total);
     }
 
@@ -41,7 +41,7 @@ public:
     static constexpr std::int64_t kEventsEveryMs = 50;
 
 private:
-    static constexpr int kStepsBetweenChecks = 4096;
+    static constexpr std::uint64_t kStepsBetweenChecks = 4096; // a power of two
 
     bool check(double fraction);
 
@@ -50,7 +50,6 @@ private:
     QElapsedTimer m_clock;
     std::int64_t m_lastEvents = 0;
     std::unique_ptr<QProgressDialog> m_dialog;
-    int m_steps = 0;
     bool m_cancelled = false;
 };
 

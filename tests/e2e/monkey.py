@@ -489,22 +489,10 @@ class Monkey:
 
     @staticmethod
     def dialog_buttons():
-        """The buttons of the program's open dialogs, by name, with their centres on the
-        screen, read from the accessibility tree (which a long run answers between its
-        steps)."""
-        import pyatspi
-
+        """The buttons of the program's open dialogs, by name, with their centres."""
         buttons = {}
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is None or app.name != "velmora":
-                continue
-            for window in app:
-                if window is None or window.getRoleName() != "dialog":
-                    continue
-                for child in window:
-                    if child.getRoleName() == "push button":
-                        box = child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-                        buttons[child.name] = (box.x + box.width // 2, box.y + box.height // 2)
+        for _, found in e2e.dialogs():
+            buttons.update(found)
         return buttons
 
     # The end of a sequence, and now and then in between.

@@ -36,26 +36,6 @@ def field_colour(path, rect):
     return max(counts, key=counts.get)
 
 
-def focused_names(app_name="velmora"):
-    """The names of the program's accessible objects that hold the keyboard focus."""
-    import pyatspi
-
-    found = []
-
-    def walk(node, depth=0):
-        if node is None or depth > 40:
-            return
-        if node.getState().contains(pyatspi.STATE_FOCUSED):
-            found.append(node.name)
-        for child in node:
-            walk(child, depth + 1)
-
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == app_name:
-            walk(app)
-    return found
-
-
 def test(program, out):
     form1 = program.window("Form1")
     form1.click_twips(3600, 5640, 2895, 855)  # AVANTI
@@ -75,7 +55,9 @@ def test(program, out):
     e2e.wait_until(lambda: e2e.active_window_name() == "Form3", what="Form3 active")
     time.sleep(0.3)
     shot = program.shot(form3, "form3.png")
-    e2e.check(focused_names() == ["AVANTI"], f"focus on {focused_names()}, not on AVANTI")
+    focus = e2e.focused()
+    e2e.check(focus is not None and focus[:2] == ("push button", "AVANTI"),
+              f"focus on {focus}, not on AVANTI")
     # What a screen reader hears of the two notes: every line, as a line of its own.
     heard = [line for _, text in e2e.accessible_texts() for line in text.splitlines()]
     for line in NOTES:

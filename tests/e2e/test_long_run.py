@@ -19,25 +19,10 @@ def green_pixels(path):
 
 
 def progress_dialog():
-    """The progress dialog as a screen reader sees it: its texts and where its "Annulla"
-    button is. Only the dialog is walked: while the run goes on, the program answers a
-    screen reader's questions between steps, twenty times a second."""
-    import pyatspi
-
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is None or app.name != "velmora":
-            continue
-        for window in app:
-            if window is None or window.getRoleName() != "dialog":
-                continue
-            texts, annulla = [], None
-            for child in window:
-                texts.append(child.name)
-                if child.getRoleName() == "push button" and child.name == "Annulla":
-                    box = child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-                    annulla = (box.x + box.width // 2, box.y + box.height // 2)
-            if annulla:
-                return texts, annulla
+    """The progress dialog's texts and the centre of its "Annulla", once it is up."""
+    for names, buttons in e2e.dialogs():
+        if "Annulla" in buttons:
+            return names, buttons["Annulla"]
     return None
 
 

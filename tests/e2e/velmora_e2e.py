@@ -263,6 +263,29 @@ def field_text(name, app_name="velmora"):
     return text_of(fields[0])
 
 
+def dialogs(app_name="velmora"):
+    """The program's open dialogs as a screen reader sees them: for each, the names of its
+    parts and the centres of its buttons on the screen, by name. Only the dialogs are
+    walked: during a long run the program answers between its steps."""
+    import pyatspi
+
+    found = []
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is None or app.name != app_name:
+            continue
+        for window in app:
+            if window is None or window.getRoleName() != "dialog":
+                continue
+            names, buttons = [], {}
+            for child in window:
+                names.append(child.name)
+                if child.getRoleName() == "push button":
+                    box = child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    buttons[child.name] = (box.x + box.width // 2, box.y + box.height // 2)
+            found.append((names, buttons))
+    return found
+
+
 def colour_count(path, colour, region=None):
     """How many pixels of the image (or of a region WxH+X+Y of it) have the colour."""
     args = ["convert", path, "-alpha", "off"]
