@@ -184,13 +184,19 @@ void longBlendRun(benchmark::State& state)
     }
 }
 
-void longBlendRunGeometry(benchmark::State& state)
+// The geometry of a million-step run, with or without its level lines.
+void millionStepGeometry(benchmark::State& state, bool levelLines)
 {
     const plot::PlotFrame frame = frame075();
     const plot::BlendConstants c = defaultConstants(1e6);
     std::int16_t miocolor = 0;
     for (auto _ : state)
-        blendGeometry(c, frame, true, miocolor);
+        blendGeometry(c, frame, levelLines, miocolor);
+}
+
+void longBlendRunGeometry(benchmark::State& state)
+{
+    millionStepGeometry(state, true);
 }
 
 // The same run without level lines, as at the end of an activation.
@@ -205,11 +211,7 @@ void longBlendRunWithoutLines(benchmark::State& state)
 
 void longBlendRunWithoutLinesGeometry(benchmark::State& state)
 {
-    const plot::PlotFrame frame = frame075();
-    const plot::BlendConstants c = defaultConstants(1e6);
-    std::int16_t miocolor = 0;
-    for (auto _ : state)
-        blendGeometry(c, frame, false, miocolor);
+    millionStepGeometry(state, false);
 }
 
 // The cost of keeping long runs responsive: the same geometry with the progress check at
