@@ -3,6 +3,8 @@
 #include "shell/activation.h"
 #include "surface/dialogs.h"
 
+#include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QProgressDialog>
 
@@ -54,8 +56,40 @@ bool LongRun::check(double fraction)
     m_dialog->setValue(static_cast<int>(clamped * (kProgressSteps - 1)));
     // The window's repaint and the user's "Annulla" wait in the event queue.
     QCoreApplication::processEvents();
+    answerFollowingQuestions();
     m_cancelled = m_dialog->wasCanceled();
     return !m_cancelled;
+}
+
+void LongRun::answerFollowingQuestions()
+{
+    // A screen reader asks one question at a time, the next as soon as the last is
+    // answered: reading the dialog takes a few dozen questions, which one answer per tick
+    // would spread over more than a second. So the run goes on answering while questions
+    // keep coming, waits a moment for a next one (longer once a conversation is going on)
+    // and never longer than a cap in all. Without an assistive tool nobody asks, and the
+    // run loses no time waiting.
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher || !QAccessible::isActive())
+        return;
+    const std::int64_t quiet = m_conversing ? kQuietInConversationNs : kQuietNs;
+    m_conversing = false;
+    QElapsedTimer burst;
+    burst.start();
+    std::int64_t lastAnswer = 0;
+    for (;;) {
+        const std::int64_t asked = burst.nsecsElapsed();
+        const bool answered = dispatcher->processEvents(QEventLoop::AllEvents);
+        const std::int64_t now = burst.nsecsElapsed();
+        if (answered) {
+            // What comes at once is left over from the tick; what comes later was asked.
+            if (asked > kLeftOverNs)
+                m_conversing = true;
+            lastAnswer = now;
+        } else if (now - lastAnswer > quiet || now > kAnswersAtMostNs) {
+            return;
+        }
+    }
 }
 
 } // namespace velmora

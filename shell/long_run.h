@@ -15,9 +15,10 @@ class ActivationTracker;
 // Keeps a long drawing loop responsive. A loop that runs past about half a second puts up
 // a modal progress dialog ("Annulla" ends the run, keeping what was drawn); from then on
 // pending events are handled twenty times a second: the window repaints, so the curve
-// grows on the screen, and the user's clicks and a screen reader's questions get answers. While the
-// dialog is up no other window takes input and no activation handler runs; the dialog is
-// none of the program's windows, so its closing runs none either.
+// grows on the screen, the user's clicks take effect, and a screen reader gets its answers
+// one after another within the same tick. While the dialog is up no other window takes input and no
+// activation handler runs; the dialog is none of the program's windows, so its closing runs none
+// either.
 class LongRun {
 public:
     LongRun(QWidget* window, ActivationTracker& activation);
@@ -44,6 +45,16 @@ private:
     static constexpr std::uint64_t kStepsBetweenChecks = 4096; // a power of two
 
     bool check(double fraction);
+    void answerFollowingQuestions();
+
+    // After a tick, how long the run waits for a screen reader's next question: a
+    // question's answer reaches the reader and its next question comes back within a
+    // fraction of a millisecond once it is warm, within a few when it starts reading. At
+    // most half of a tick goes to answering, however much is asked.
+    static constexpr std::int64_t kLeftOverNs = 50'000;
+    static constexpr std::int64_t kQuietNs = 2'000'000;
+    static constexpr std::int64_t kQuietInConversationNs = 5'000'000;
+    static constexpr std::int64_t kAnswersAtMostNs = 25'000'000;
 
     QWidget* m_window;
     ActivationTracker& m_activation;
@@ -51,6 +62,7 @@ private:
     std::int64_t m_lastEvents = 0;
     std::unique_ptr<QProgressDialog> m_dialog;
     bool m_cancelled = false;
+    bool m_conversing = false;
 };
 
 } // namespace velmora

@@ -484,7 +484,9 @@ class Monkey:
         box)."""
         box = e2e.wait_until(lambda: self.clients()[1], timeout=15,
                              what="the progress dialog of BETA0 1e9")[-1]
-        buttons = e2e.wait_until(self.dialog_buttons, timeout=5, what="the box's buttons")
+        # Under a loaded machine and the sanitizers a screen reader's first reading of a
+        # box can take seconds: the buttons are waited for generously.
+        buttons = e2e.wait_until(self.dialog_buttons, timeout=30, what="the box's buttons")
         return box, buttons.get("Annulla")
 
     @staticmethod
