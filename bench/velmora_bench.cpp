@@ -20,8 +20,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <vector>
 
 using namespace velmora;
 
@@ -75,29 +79,55 @@ DrawingArea& drawingOf(QWidget& window)
     return *window.findChild<DrawingArea*>(QStringLiteral("DrawingArea"));
 }
 
+// Each workload's paths are timed in turn within every iteration, so that the ratio of
+// their times compares them under the same conditions: a drift of the machine's speed
+// (another process, the clock) slows both alike. Counters give the mean time of each path
+// per iteration, in microseconds, and full / geometry.
+struct Path {
+    const char* name;
+    std::function<void()> run;
+};
+
+void together(benchmark::State& state, std::initializer_list<Path> paths)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::duration> spent(paths.size());
+    for (auto _ : state) {
+        std::size_t i = 0;
+        for (const Path& path : paths) {
+            const Clock::time_point start = Clock::now();
+            path.run();
+            spent[i++] += Clock::now() - start;
+        }
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    std::size_t i = 0;
+    for (const Path& path : paths)
+        state.counters[path.name] =
+            std::chrono::duration<double, std::micro>(spent[i++]).count() / iterations;
+    state.counters["ratio"] = state.counters["full"] / state.counters["geometry"];
+}
+
 // Workload 1: one calibration update, the axes and the figure twice.
 void calibrationUpdate(benchmark::State& state)
 {
     Form2& form2 = *session->form2;
-    for (auto _ : state) {
-        form2.Form_Activate();
-        drawingOf(form2).surface().markPainted();
-    }
-}
-
-void calibrationGeometry(benchmark::State& state)
-{
     const float P1 = calibration::degreeFactor();
-    for (auto _ : state) {
-        const calibration::FigureFrame frame =
-            calibration::figureFrame(calibration::kRatioAtActivation);
-        for (int pass = 0; pass < 2; ++pass)
-            calibration::forEachFigurePoint(P1, frame.CX, frame.CY,
-                                            [](const calibration::FigurePoint& p) {
-                                                benchmark::DoNotOptimize(p.x);
-                                                benchmark::DoNotOptimize(p.y);
-                                            });
-    }
+    together(state, {{"full",
+                      [&] {
+                          form2.Form_Activate();
+                          drawingOf(form2).surface().markPainted();
+                      }},
+                     {"geometry", [&] {
+                          const calibration::FigureFrame frame =
+                              calibration::figureFrame(calibration::kRatioAtActivation);
+                          for (int pass = 0; pass < 2; ++pass)
+                              calibration::forEachFigurePoint(
+                                  P1, frame.CX, frame.CY, [](const calibration::FigurePoint& p) {
+                                      benchmark::DoNotOptimize(p.x);
+                                      benchmark::DoNotOptimize(p.y);
+                                  });
+                      }}});
 }
 
 // The constants the entry window accepts at its initial texts, with O' at (30, 20).
@@ -149,14 +179,6 @@ void plotActivation(benchmark::State& state)
 {
     session->setBeta0(QStringLiteral("170"));
     Form4& form4 = *session->form4;
-    for (auto _ : state) {
-        form4.Form_Activate();
-        drawingOf(form4).surface().markPainted();
-    }
-}
-
-void plotActivationGeometry(benchmark::State& state)
-{
     const plot::PlotFrame frame = frame075();
     const plot::BlendConstants c = defaultConstants();
     struct Dots {
@@ -165,66 +187,49 @@ void plotActivationGeometry(benchmark::State& state)
         void parabolaDot(plot::Point p) { benchmark::DoNotOptimize(frame.toDrawing(p)); }
     };
     std::int16_t miocolor = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(plot::axisThroughOriginX(frame, c.OX));
-        benchmark::DoNotOptimize(plot::axisThroughOriginY(frame, c.OY));
-        plot::traceCurves({c.Va, c.Vb, c.Vc, c.OX, c.OY, c.P1}, frame, Dots{frame});
-        blendGeometry(c, frame, false, miocolor);
-    }
+    together(state,
+             {{"full",
+               [&] {
+                   form4.Form_Activate();
+                   drawingOf(form4).surface().markPainted();
+               }},
+              {"geometry", [&] {
+                   benchmark::DoNotOptimize(plot::axisThroughOriginX(frame, c.OX));
+                   benchmark::DoNotOptimize(plot::axisThroughOriginY(frame, c.OY));
+                   plot::traceCurves({c.Va, c.Vb, c.Vc, c.OX, c.OY, c.P1}, frame, Dots{frame});
+                   blendGeometry(c, frame, false, miocolor);
+               }}});
 }
 
-// Workload 3: CALCOLA over a million steps, with level lines ("Traccia linee di LIVELLO").
-void longBlendRun(benchmark::State& state)
+// Workload 3: CALCOLA over a million steps, with level lines ("Traccia linee di LIVELLO")
+// or without them, as at the end of an activation. With the lines, a third path measures
+// what keeping the run responsive costs: the geometry with the progress check at every
+// step (the run is too short for the dialog to come up).
+void longBlendRun(benchmark::State& state, bool levelLines)
 {
     session->setBeta0(QStringLiteral("1000000"));
     auto* command4 = session->form4->findChild<CommandButton*>(QStringLiteral("Command4"));
-    for (auto _ : state) {
-        command4->click();
-        drawingOf(*session->form4).surface().markPainted();
-    }
-}
-
-// The geometry of a million-step run, with or without its level lines.
-void millionStepGeometry(benchmark::State& state, bool levelLines)
-{
     const plot::PlotFrame frame = frame075();
     const plot::BlendConstants c = defaultConstants(1e6);
     std::int16_t miocolor = 0;
-    for (auto _ : state)
-        blendGeometry(c, frame, levelLines, miocolor);
-}
-
-void longBlendRunGeometry(benchmark::State& state)
-{
-    millionStepGeometry(state, true);
-}
-
-// The same run without level lines, as at the end of an activation.
-void longBlendRunWithoutLines(benchmark::State& state)
-{
-    session->setBeta0(QStringLiteral("1000000"));
-    for (auto _ : state) {
-        session->form4->CALCOLA();
-        drawingOf(*session->form4).surface().markPainted();
+    const Path full{"full", [&] {
+                        if (levelLines)
+                            command4->click();
+                        else
+                            session->form4->CALCOLA();
+                        drawingOf(*session->form4).surface().markPainted();
+                    }};
+    const Path geometry{"geometry", [&] { blendGeometry(c, frame, levelLines, miocolor); }};
+    if (!levelLines) {
+        together(state, {full, geometry});
+        return;
     }
-}
-
-void longBlendRunWithoutLinesGeometry(benchmark::State& state)
-{
-    millionStepGeometry(state, false);
-}
-
-// The cost of keeping long runs responsive: the same geometry with the progress check at
-// every step (the run is too short for the dialog to come up).
-void longBlendRunGeometryWithProgress(benchmark::State& state)
-{
-    const plot::PlotFrame frame = frame075();
-    const plot::BlendConstants c = defaultConstants(1e6);
-    std::int16_t miocolor = 0;
-    for (auto _ : state) {
-        LongRun run(session->form4, session->program.activation());
-        blendGeometry(c, frame, true, miocolor, [&](double k) { return run.keepGoing(k, c.AF0); });
-    }
+    together(state,
+             {full, geometry, {"checked", [&] {
+                                   LongRun run(session->form4, session->program.activation());
+                                   blendGeometry(c, frame, true, miocolor,
+                                                 [&](double k) { return run.keepGoing(k, c.AF0); });
+                               }}});
 }
 
 // Workload 4: clearing the full backing image and repainting the window from it: the
@@ -244,14 +249,9 @@ void clsAndRepaint(benchmark::State& state)
 } // namespace
 
 BENCHMARK(calibrationUpdate)->Unit(benchmark::kMicrosecond);
-BENCHMARK(calibrationGeometry)->Unit(benchmark::kMicrosecond);
 BENCHMARK(plotActivation)->Unit(benchmark::kMicrosecond);
-BENCHMARK(plotActivationGeometry)->Unit(benchmark::kMicrosecond);
-BENCHMARK(longBlendRun)->Unit(benchmark::kMillisecond);
-BENCHMARK(longBlendRunGeometry)->Unit(benchmark::kMillisecond);
-BENCHMARK(longBlendRunWithoutLines)->Unit(benchmark::kMillisecond);
-BENCHMARK(longBlendRunWithoutLinesGeometry)->Unit(benchmark::kMillisecond);
-BENCHMARK(longBlendRunGeometryWithProgress)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(longBlendRun, levelLines, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(longBlendRun, withoutLines, false)->Unit(benchmark::kMillisecond);
 BENCHMARK(clsAndRepaint)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char* argv[])

@@ -147,7 +147,11 @@ void Form2::Command3_Click()
 
 void Form2::showIncr()
 {
-    Text1->setText(numberToText(m_Incr));
+    // Every activation sets the same ratio again: a field that already shows it is left
+    // as it is.
+    const QString text = numberToText(m_Incr);
+    if (Text1->text() != text)
+        Text1->setText(text);
 }
 
 } // namespace velmora

@@ -57,6 +57,7 @@ Form4::Form4(Program& program) : FormWindow(program, QStringLiteral("Form4"), Op
     setClientSize(10605, 6780);
     m_drawing = new DrawingArea(this);
     m_drawing->setObjectName(QStringLiteral("DrawingArea"));
+    m_surface = &m_drawing->surface();
 
     // Created in focus order; the heading of O' goes in before its captions and fields,
     // which lie inside its box and must stay above it.
@@ -92,11 +93,6 @@ Form4::Form4(Program& program) : FormWindow(program, QStringLiteral("Form4"), Op
     Command4->onClick([this] { Command4_Click(); });
 }
 
-Surface& Form4::surface()
-{
-    return m_drawing->surface();
-}
-
 void Form4::LeggiText1()
 {
     read(FieldReader{Text1, &OX, QStringLiteral("Asse OX non è un numero")});
@@ -105,12 +101,6 @@ void Form4::LeggiText1()
 void Form4::LeggiText2()
 {
     read(FieldReader{Text2, &OY, QStringLiteral("Asse OY non è un numero")});
-}
-
-void Form4::dot(plot::Position at, int colourIndex)
-{
-    if (at.isFinite())
-        surface().PSet(at.x, at.y, QBColor(colourIndex));
 }
 
 void Form4::Form_Activate()

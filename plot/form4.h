@@ -3,6 +3,8 @@
 #include "plot/curves.h"
 #include "shell/form_window.h"
 #include "shell/value_cell.h"
+#include "surface/palette.h"
+#include "surface/surface.h"
 
 #include <optional>
 
@@ -13,7 +15,6 @@ namespace velmora {
 class CommandButton;
 class DrawingArea;
 class Label;
-class Surface;
 
 // The plot window: the axes, the ellipse and the parabola drawn at each activation, the
 // blend curve between them, and the four commands.
@@ -33,12 +34,18 @@ public:
     void CALCOLA();
 
 private:
-    Surface& surface();
+    Surface& surface() { return *m_surface; }
     // The constants of a blend run, or none while any of them is not a number: an
     // activation stopped at a refused O', or copied a refused entry, or none has yet set
     // the plot centre.
     std::optional<plot::BlendConstants> blendConstants() const;
-    void dot(plot::Position at, int colourIndex);
+    // Every dot of the curves, between their sines and cosines: inline, so that the loop
+    // calls nothing else.
+    void dot(plot::Position at, int colourIndex)
+    {
+        if (at.isFinite())
+            m_surface->PSet(at.x, at.y, QBColor(colourIndex));
+    }
 
     CommandButton* Command3;
     CommandButton* Command2;
@@ -50,6 +57,7 @@ private:
     QLineEdit* Text1;
     QLineEdit* Text2;
     DrawingArea* m_drawing;
+    Surface* m_surface; // the drawing area's
 
     ValueCell OX, OY;
     float P1 = 0;

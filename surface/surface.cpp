@@ -68,22 +68,35 @@ bool clipSegment(double& x1, double& y1, double& x2, double& y2, double xmin, do
 
 // The backing image. Dots of one curve fall on many rows, each row a page or two apart:
 // with ordinary pages nearly every dot would cost a miss of the address cache, so where
-// the system offers it the image lives in huge pages.
+// the system offers it the image lives in huge pages. A row is padded to an odd number of
+// cache lines: with an even number (1920 pixels are 120 lines) the pixels of one column
+// fall into a few of the cache's sets only, so a vertical line or the steep part of a
+// curve pushes its own earlier pixels out of the cache; with an odd one they spread over
+// every set.
 QImage backingImage(QSize size)
 {
+    constexpr std::size_t kCacheLine = 64;
+    std::size_t bytesPerLine = (std::size_t(size.width()) * 4u + kCacheLine - 1) / kCacheLine;
+    if (bytesPerLine % 2 == 0)
+        ++bytesPerLine;
+    bytesPerLine *= kCacheLine;
+    const std::size_t bytes = bytesPerLine * std::size_t(size.height());
+    std::size_t alignment = kCacheLine;
 #if defined(__linux__)
     constexpr std::size_t kHugePage = 2u << 20;
-    const std::size_t bytes = std::size_t(size.width()) * std::size_t(size.height()) * 4u;
-    if (bytes >= kHugePage) {
-        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-        if (void* memory = std::aligned_alloc(kHugePage, rounded)) {
-            madvise(memory, rounded, MADV_HUGEPAGE);
-            return QImage(static_cast<uchar*>(memory), size.width(), size.height(),
-                          size.width() * 4, QImage::Format_RGB32, std::free, memory);
-        }
-    }
+    if (bytes >= kHugePage)
+        alignment = kHugePage;
 #endif
-    return QImage(size, QImage::Format_RGB32);
+    const std::size_t rounded = (bytes + alignment - 1) / alignment * alignment;
+    void* memory = std::aligned_alloc(alignment, rounded);
+    if (!memory)
+        return QImage(size, QImage::Format_RGB32);
+#if defined(__linux__)
+    if (alignment == kHugePage)
+        madvise(memory, rounded, MADV_HUGEPAGE);
+#endif
+    return QImage(static_cast<uchar*>(memory), size.width(), size.height(),
+                  static_cast<qsizetype>(bytesPerLine), QImage::Format_RGB32, std::free, memory);
 }
 
 } // namespace
@@ -102,6 +115,7 @@ Surface::Surface(QSize logicalSize, qreal devicePixelRatio)
 
 void Surface::resizeArea(QSize logicalSize, qreal devicePixelRatio)
 {
+    writePendingDots();
     m_area = logicalSize.expandedTo(QSize(1, 1));
     m_dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     const QSize device(qCeil(m_area.width() * m_dpr), qCeil(m_area.height() * m_dpr));
@@ -150,12 +164,15 @@ void Surface::ScaleHeight(float height)
 
 void Surface::updatePen()
 {
+    writePendingDots();
     m_pen = std::max(1, static_cast<int>(std::lround(m_drawWidth * m_dpr)));
     updateSlowDots();
 }
 
 void Surface::updateFactors()
 {
+    // The held dots were set in the scale they were given in.
+    writePendingDots();
     m_xFactor = m_scale.xFactor();
     m_yFactor = m_scale.yFactor();
 }
@@ -235,14 +252,65 @@ void thinLine(const Pixels& pixels, int x, int y, int ex, int ey, QRgb colour)
 
 } // namespace
 
+void Surface::writePendingDots() const
+{
+    const int count = m_pendingCount;
+    m_pendingCount = 0;
+    if (m_pen == 1)
+        writeSquares<1>(count); // the curves of the angle loops
+    else if (m_pen == 3)
+        writeSquares<3>(count); // the blend curve's thick dots
+    else
+        writeSquares<0>(count);
+}
+
+// The held dots of a pen Pen pixels across, or of any pen for 0.
+template <int Pen> void Surface::writeSquares(int count) const
+{
+    // Held in locals: a pixel written through a pointer could otherwise be any of them.
+    QRgb* const bits = m_bits;
+    const qsizetype stride = m_stride;
+    const double xFactor = m_xFactor;
+    const double yFactor = m_yFactor;
+    const double width = m_widthPx;
+    const double height = m_heightPx;
+    for (int i = 0; i < count; ++i) {
+        const PendingDot& dot = m_pending[i];
+        const double px = dot.x * xFactor;
+        const double py = dot.y * yFactor;
+        if constexpr (Pen == 1) {
+            // Also rejects NaN: a position that is not finite draws nothing.
+            if (px >= 0.0 && px < width && py >= 0.0 && py < height)
+                bits[static_cast<qsizetype>(py) * stride + static_cast<qsizetype>(px)] = dot.colour;
+        } else if (Pen > 1 && px >= Pen && px < width - Pen && py >= Pen && py < height - Pen) {
+            // Whole inside the image, the usual case, the square is written without a
+            // test, its corner the same as the general dot's to the last rounding.
+            const int left = static_cast<int>(px - Pen / 2.0 + 0.5 + 64.0) - 64;
+            const int top = static_cast<int>(py - Pen / 2.0 + 0.5 + 64.0) - 64;
+            QRgb* row = bits + top * stride + left;
+            for (int r = 0; r < Pen; ++r, row += stride)
+                for (int c = 0; c < Pen; ++c)
+                    row[c] = dot.colour;
+        } else {
+            // Near an edge or beyond it, or a pen of another width.
+            writeSquare(px, py, dot.colour);
+        }
+    }
+}
+
 void Surface::setDot(float x, float y, QRgb colour)
 {
+    writePendingDots();
     if (m_recorder)
         m_recorder->push_back(DotOp{x, y, colour, m_drawWidth});
     if (m_exposed)
         ownPixels();
-    const double px = x * m_xFactor;
-    const double py = y * m_yFactor;
+    writeSquare(x * m_xFactor, y * m_yFactor, colour);
+    touch();
+}
+
+void Surface::writeSquare(double px, double py, QRgb colour) const
+{
     const int pen = m_pen;
     // Also rejects NaN: a position that is not finite draws nothing.
     if (!(px > -pen - 1.0 && px < m_width + pen + 1.0 && py > -pen - 1.0 &&
@@ -261,11 +329,11 @@ void Surface::setDot(float x, float y, QRgb colour)
     } else {
         pixels.fillSquare(left, top, pen, colour);
     }
-    touch();
 }
 
 void Surface::Line(float x1, float y1, float x2, float y2, QRgb colour)
 {
+    writePendingDots();
     const bool dotted = m_drawStyle == kDotted && m_drawWidth <= 1;
     if (m_recorder)
         m_recorder->push_back(LineOp{x1, y1, x2, y2, colour, m_drawWidth, dotted});
@@ -350,6 +418,7 @@ void Surface::plotLine(double x1, double y1, double x2, double y2, QRgb colour, 
 
 void Surface::Cls()
 {
+    m_pendingCount = 0; // wiped with the rest
     if (m_recorder)
         m_recorder->push_back(ClsOp{});
     if (m_exposed)

@@ -74,20 +74,21 @@ public:
     void DrawStyle(int style) { m_drawStyle = style; }
     int DrawStyle() const { return m_drawStyle; }
 
-    // The dot of a thin pen is the hot path of every curve: mapped with one multiply each
-    // way and written straight into the image.
+    // The dot is the hot path of every curve. Its position comes out of a sine and a
+    // cosine, which are calls: writing the pixels between two of them would spill the
+    // scale and the image's address around every call, so the dot is held back and
+    // written with a batch of others of the same pen, each mapped with one multiply each
+    // way. Every other operation, a change of pen, and image() write the held dots first:
+    // the order of the pixels is the order of the calls.
     void PSet(float x, float y, QRgb colour)
     {
         if (m_slowDots) {
             setDot(x, y, colour);
             return;
         }
-        const double px = x * m_xFactor;
-        const double py = y * m_yFactor;
-        // Also rejects NaN: a position that is not finite draws nothing.
-        if (!(px >= 0.0 && px < m_widthPx && py >= 0.0 && py < m_heightPx))
-            return;
-        m_bits[static_cast<qsizetype>(py) * m_stride + static_cast<qsizetype>(px)] = colour;
+        m_pending[m_pendingCount] = PendingDot{x, y, colour};
+        if (++m_pendingCount == kPendingDots)
+            writePendingDots();
         touch();
     }
     void Line(float x1, float y1, float x2, float y2, QRgb colour);
@@ -102,6 +103,7 @@ public:
     // detaches the surface's own pixels from it.
     QImage image() const
     {
+        writePendingDots();
         m_exposed = true;
         m_slowDots = true;
         return m_image;
@@ -125,12 +127,16 @@ private:
             changed();
     }
     void changed();
-    void updateSlowDots() { m_slowDots = m_recorder || m_pen != 1 || m_exposed; }
+    void updateSlowDots() { m_slowDots = m_recorder || m_exposed; }
     void updatePen();
     void updateFactors();
     // Points at the image's own pixels again, once a caller may hold a copy of it.
     void ownPixels();
     void setDot(float x, float y, QRgb colour);
+    void writeSquare(double px, double py, QRgb colour) const;
+    template <int Pen> void writeSquares(int count) const;
+    // Part of the image already: writing them changes nothing that a caller can see.
+    void writePendingDots() const;
     void plotLine(double x1, double y1, double x2, double y2, QRgb colour, int pen, bool dotted);
 
     QSize m_area;
@@ -143,7 +149,7 @@ private:
     double m_heightPx = 0;
     qsizetype m_stride = 0;
     mutable bool m_exposed = false;
-    // Dots that need more than one pixel written: recorded, wider, or the pixels shared.
+    // Dots that cannot wait: recorded, or the pixels shared with a copy.
     mutable bool m_slowDots = false;
     UserScale m_scale;
     double m_xFactor = 1.0;
@@ -153,6 +159,13 @@ private:
     int m_drawStyle = 0;
     QRgb m_background = 0xffffffff;
     QRgb m_foreground = 0xff000000;
+    struct PendingDot {
+        float x, y;
+        QRgb colour;
+    };
+    static constexpr int kPendingDots = 64;
+    mutable PendingDot m_pending[kPendingDots];
+    mutable int m_pendingCount = 0;
     std::vector<DrawOp>* m_recorder = nullptr;
     std::function<void()> m_changed;
     bool m_dirty = false;

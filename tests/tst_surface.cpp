@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 using velmora::ClsOp;
 using velmora::DotOp;
@@ -71,6 +72,8 @@ private slots:
     void growingAreaKeepsTheDrawing();
     void devicePixelRatioScalesPens();
     void recordsTheExactStream();
+    void heldBackDotsLandInCallOrder_data();
+    void heldBackDotsLandInCallOrder();
     void oneRepaintRequestUntilPainted();
     void palette_data();
     void palette();
@@ -321,6 +324,72 @@ void SurfaceTest::recordsTheExactStream()
     const std::vector<DrawOp> expected = {DotOp{1.5f, 2.5f, kInk, 3},
                                           LineOp{0, 1, 2, 3, 0xff000000, 1, true}, ClsOp{}};
     QVERIFY(ops == expected);
+}
+
+// Dots wait in a batch before they reach the pixels; a recorded surface writes each one at
+// once. The same random stream of dots (every pen, near and past the edges, not finite),
+// lines, pen and scale changes, clearing and reads must leave both with the same pixels,
+// at every read and at the end.
+void SurfaceTest::heldBackDotsLandInCallOrder_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    QTest::addColumn<qreal>("dpr");
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        QTest::addRow("seed %u", seed) << seed << 1.0;
+        QTest::addRow("seed %u at twice the density", seed) << seed << 2.0;
+    }
+}
+
+void SurfaceTest::heldBackDotsLandInCallOrder()
+{
+    QFETCH(unsigned, seed);
+    QFETCH(qreal, dpr);
+    std::vector<DrawOp> ops;
+    Surface held = pixelSurface({100, 50}, dpr);
+    Surface atOnce = pixelSurface({100, 50}, dpr);
+    atOnce.setRecorder(&ops);
+    std::mt19937 random(seed);
+    const auto uniform = [&](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float specials[] = {nan, std::numeric_limits<float>::infinity(), -1e30f, 3e38f};
+    for (int step = 0; step < 3000; ++step) {
+        const int what = std::uniform_int_distribution<int>(0, 99)(random);
+        const QRgb colour = QBColor(static_cast<int>(random() % 16));
+        if (what < 80) {
+            float x = uniform(-4, 104);
+            float y = uniform(-4, 54);
+            if (what == 0)
+                x = specials[random() % 4];
+            else if (what == 1)
+                y = specials[random() % 4];
+            held.PSet(x, y, colour);
+            atOnce.PSet(x, y, colour);
+        } else if (what < 86) {
+            const int width = 1 + static_cast<int>(random() % 4);
+            held.DrawWidth(width);
+            atOnce.DrawWidth(width);
+        } else if (what < 92) {
+            const float x1 = uniform(-10, 110), y1 = uniform(-10, 60);
+            const float x2 = uniform(-10, 110), y2 = uniform(-10, 60);
+            const int style = random() % 2 ? Surface::kDotted : 0;
+            held.DrawStyle(style);
+            atOnce.DrawStyle(style);
+            held.Line(x1, y1, x2, y2, colour);
+            atOnce.Line(x1, y1, x2, y2, colour);
+        } else if (what < 95) {
+            const float width = uniform(50, 200);
+            held.ScaleWidth(width);
+            atOnce.ScaleWidth(width);
+        } else if (what < 96) {
+            held.Cls();
+            atOnce.Cls();
+        } else {
+            QCOMPARE(held.image(), atOnce.image());
+        }
+    }
+    QCOMPARE(held.image(), atOnce.image());
 }
 
 void SurfaceTest::oneRepaintRequestUntilPainted()
