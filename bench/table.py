@@ -7,11 +7,16 @@ import sys
 
 
 def drawing_medians(path):
+    """By run name, the median of each measure over the repetitions: the paths timed in turn
+    (their counters, in microseconds) or, for a single path, its time as "time"."""
     medians = {}
     for run in json.load(open(path))["benchmarks"]:
         if run.get("aggregate_name") == "median":
             scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[run["time_unit"]]
-            medians[run["run_name"]] = run["real_time"] * scale  # microseconds
+            measures = {key: run[key] for key in ("full", "geometry", "checked", "ratio")
+                        if key in run}
+            measures["time"] = run["real_time"] * scale  # microseconds
+            medians[run["run_name"]] = measures
     return medians
 
 
@@ -33,24 +38,24 @@ def main():
     s = start_medians(sys.argv[2])
     rows = []
 
-    def ratio_row(name, full, geometry, limit):
-        r = d[full] / d[geometry]
-        rows.append((name, time(d[full]), time(d[geometry]), f"{r:.2f}", f"≤ {limit}",
-                     "yes" if r <= limit else "no"))
+    def ratio_row(name, run, limit):
+        m = d[run]
+        rows.append((name, time(m["full"]), time(m["geometry"]), f"{m['ratio']:.2f}",
+                     f"≤ {limit}", "yes" if m["ratio"] <= limit else "no"))
 
-    ratio_row("1 calibration update", "calibrationUpdate", "calibrationGeometry", 1.25)
-    ratio_row("2 plot activation, Incr 0.75", "plotActivation", "plotActivationGeometry", 1.25)
-    ratio_row("3 CALCOLA, BETA0 1e6, level lines", "longBlendRun", "longBlendRunGeometry", 1.25)
-    ratio_row("  the same without level lines", "longBlendRunWithoutLines",
-              "longBlendRunWithoutLinesGeometry", 1.25)
+    ratio_row("1 calibration update", "calibrationUpdate", 1.25)
+    ratio_row("2 plot activation, Incr 0.75", "plotActivation", 1.25)
+    ratio_row("3 CALCOLA, BETA0 1e6, level lines", "longBlendRun/levelLines", 1.25)
+    ratio_row("  the same without level lines", "longBlendRun/withoutLines", 1.25)
     # What keeping long runs responsive adds to workload 3: the progress checks measured on
     # its geometry, as a share of the whole run.
-    checks = d["longBlendRunGeometryWithProgress"] - d["longBlendRunGeometry"]
-    overhead = 1 + checks / d["longBlendRun"]
+    lines = d["longBlendRun/levelLines"]
+    checks = lines["checked"] - lines["geometry"]
+    overhead = 1 + checks / lines["full"]
     rows.append(("  progress checks in workload 3", f"+{time(max(checks, 0))}",
-                 time(d["longBlendRun"]) + " (whole run)", f"{overhead:.3f}", "≤ 1.05",
+                 time(lines["full"]) + " (whole run)", f"{overhead:.3f}", "≤ 1.05",
                  "yes" if overhead <= 1.05 else "no"))
-    cls = d["clsAndRepaint"]
+    cls = d["clsAndRepaint"]["time"]
     rows.append(("4 Cls and repaint, 1920 x 1080", time(cls), "", "", "< 1 ms",
                  "yes" if cls < 1000 else "no"))
     (vm, vk), (mm, mk) = s["velmora"], s["minimal"]
