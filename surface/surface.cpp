@@ -99,6 +99,14 @@ QImage backingImage(QSize size)
                   static_cast<qsizetype>(bytesPerLine), QImage::Format_RGB32, std::free, memory);
 }
 
+// Copies every pixel of from into the top-left corner of to, at least as large.
+void copyPixels(const QImage& from, QImage& to)
+{
+    for (int y = 0; y < from.height(); ++y)
+        std::copy_n(reinterpret_cast<const QRgb*>(from.constScanLine(y)), from.width(),
+                    reinterpret_cast<QRgb*>(to.scanLine(y)));
+}
+
 } // namespace
 
 Surface::Surface() : Surface(QSize(1, 1)) {}
@@ -124,9 +132,7 @@ void Surface::resizeArea(QSize logicalSize, qreal devicePixelRatio)
         return;
     QImage grown = backingImage(device.expandedTo(m_image.size()));
     grown.fill(m_background);
-    for (int y = 0; y < m_image.height(); ++y)
-        std::copy_n(reinterpret_cast<const QRgb*>(m_image.constScanLine(y)), m_image.width(),
-                    reinterpret_cast<QRgb*>(grown.scanLine(y)));
+    copyPixels(m_image, grown);
     m_image = std::move(grown);
     m_width = m_image.width();
     m_height = m_image.height();
@@ -179,8 +185,15 @@ void Surface::updateFactors()
 
 void Surface::ownPixels()
 {
-    // bits() detaches the image from any copy a caller holds before it is written.
+    // A caller holds a copy: the pixels go into an image of the surface's own before they
+    // are written, with its padded rows (the image's own detaching would give plain ones).
+    if (!m_image.isDetached()) {
+        QImage own = backingImage(m_image.size());
+        copyPixels(m_image, own);
+        m_image = std::move(own);
+    }
     m_bits = reinterpret_cast<QRgb*>(m_image.bits());
+    m_stride = m_image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     m_exposed = false;
     updateSlowDots();
 }

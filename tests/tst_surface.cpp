@@ -70,6 +70,7 @@ private slots:
     void notFiniteLineDrawsNothing();
     void clsErasesEverything();
     void growingAreaKeepsTheDrawing();
+    void snapshotStaysAsItWas();
     void devicePixelRatioScalesPens();
     void recordsTheExactStream();
     void heldBackDotsLandInCallOrder_data();
@@ -284,6 +285,27 @@ void SurfaceTest::growingAreaKeepsTheDrawing()
     surface.resizeArea({50, 20}, 1.0); // a smaller area keeps the larger image
     QCOMPARE(surface.image().size(), QSize(300, 200));
     QCOMPARE(inkedPixels(surface.image()), QList<QPoint>{QPoint(99, 49)});
+}
+
+// A copy of the image that a caller keeps does not change, and the drawing after it lands
+// where it belongs, down to the last row.
+void SurfaceTest::snapshotStaysAsItWas()
+{
+    Surface surface = pixelSurface();
+    surface.PSet(10.5f, 10.5f, kInk);
+    const QImage snapshot = surface.image();
+    surface.Line(0, 49.5f, 99.9f, 49.5f, kInk);
+    surface.DrawWidth(3);
+    surface.PSet(97.5f, 47.5f, kInk);
+    const QImage now = surface.image();
+    QCOMPARE(inkedPixels(snapshot), QList<QPoint>{QPoint(10, 10)});
+    QList<QPoint> expected{QPoint(10, 10)};
+    for (int y = 46; y < 49; ++y)
+        for (int x = 96; x < 99; ++x)
+            expected.append({x, y});
+    for (int x = 0; x < 100; ++x)
+        expected.append({x, 49});
+    QCOMPARE(inkedPixels(now), expected);
 }
 
 void SurfaceTest::devicePixelRatioScalesPens()
