@@ -264,9 +264,11 @@ def field_text(name, app_name="velmora"):
 
 
 def dialogs(app_name="velmora"):
-    """The program's open dialogs as a screen reader sees them: for each, the names of its
-    parts and the centres of its buttons on the screen, by name. Only the dialogs are
-    walked: during a long run the program answers between its steps."""
+    """The program's open boxes as a screen reader sees them, progress dialogs ("dialog")
+    and message boxes ("alert"): for each, the names of its parts and the centres of its
+    buttons on the screen, by name (a message box holds its buttons in a panel of their
+    own). Only the boxes are walked: during a long run the program answers between its
+    steps."""
     import pyatspi
 
     found = []
@@ -274,14 +276,23 @@ def dialogs(app_name="velmora"):
         if app is None or app.name != app_name:
             continue
         for window in app:
-            if window is None or window.getRoleName() != "dialog":
+            if window is None or window.getRoleName() not in ("dialog", "alert"):
                 continue
             names, buttons = [], {}
-            for child in window:
-                names.append(child.name)
-                if child.getRoleName() == "push button":
-                    box = child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-                    buttons[child.name] = (box.x + box.width // 2, box.y + box.height // 2)
+
+            def walk(node, depth=0):
+                for child in node:
+                    if child is None:
+                        continue
+                    if depth == 0:
+                        names.append(child.name)
+                    if child.getRoleName() == "push button":
+                        box = child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                        buttons[child.name] = (box.x + box.width // 2, box.y + box.height // 2)
+                    elif depth < 3:
+                        walk(child, depth + 1)
+
+            walk(window)
             found.append((names, buttons))
     return found
 
