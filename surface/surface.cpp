@@ -263,6 +263,26 @@ void thinLine(const Pixels& pixels, int x, int y, int ex, int ey, QRgb colour)
     }
 }
 
+// A thin row or column: the same pixels as the stepped path, without its error term, whose
+// chain from one step to the next costs more than the stores. Dotted by position along the
+// line, as the stepped path is.
+void straightThinLine(const Pixels& pixels, int x, int y, int ex, int ey, QRgb colour, bool dotted)
+{
+    const bool row = y == ey;
+    const int from = row ? std::min(x, ex) : std::min(y, ey);
+    const int to = row ? std::max(x, ex) : std::max(y, ey);
+    const qsizetype step = row ? 1 : pixels.stride;
+    QRgb* p = row ? pixels.at(from, y) : pixels.at(x, from);
+    if (!dotted) {
+        for (int along = from; along <= to; ++along, p += step)
+            *p = colour;
+        return;
+    }
+    for (int along = from; along <= to; ++along, p += step)
+        if ((along & 3) < 2)
+            *p = colour;
+}
+
 } // namespace
 
 void Surface::writePendingDots() const
@@ -376,7 +396,9 @@ void Surface::plotLine(double x1, double y1, double x2, double y2, QRgb colour, 
     const Pixels pixels{m_bits, m_stride, m_width, m_height};
     touch();
     if (pen == 1) {
-        if (dotted)
+        if (ix == ex || iy == ey)
+            straightThinLine(pixels, ix, iy, ex, ey, colour, dotted);
+        else if (dotted)
             xMajor ? thinLine<true, true>(pixels, ix, iy, ex, ey, colour)
                    : thinLine<true, false>(pixels, ix, iy, ex, ey, colour);
         else

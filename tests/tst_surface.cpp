@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -64,6 +65,8 @@ private slots:
     void dotsOutsideOrNotFiniteDrawNothing();
     void lineStyleAndWidth_data();
     void lineStyleAndWidth();
+    void straightThinLines_data();
+    void straightThinLines();
     void slantedLineJoinsItsEnds();
     void farEndpointsDrawTheVisiblePart_data();
     void farEndpointsDrawTheVisiblePart();
@@ -205,6 +208,66 @@ void SurfaceTest::lineStyleAndWidth()
     surface.Line(10.5f, 20.5f, 49.5f, 20.5f, kInk);
     QCOMPARE(inkedPixels(surface.image()).size(), inked);
     QCOMPARE(inkedBounds(surface.image()), bounds);
+}
+
+// Rows and columns one pixel wide, either way along, solid and dotted: every pixel between
+// the ends, or two on and two off by the position along the line, so that the pattern
+// does not depend on the direction or on where the line starts.
+void SurfaceTest::straightThinLines_data()
+{
+    QTest::addColumn<QLineF>("line");
+    QTest::addColumn<bool>("dotted");
+    QTest::addColumn<QList<QPoint>>("expected");
+
+    const auto row = [](int y, int from, int to, bool dotted) {
+        QList<QPoint> points;
+        for (int x = 0; x < 100; ++x)
+            if (x >= std::min(from, to) && x <= std::max(from, to) && (!dotted || (x & 3) < 2))
+                points.append({x, y});
+        return points;
+    };
+    const auto column = [](int x, int from, int to, bool dotted) {
+        QList<QPoint> points;
+        for (int y = 0; y < 50; ++y)
+            if (y >= std::min(from, to) && y <= std::max(from, to) && (!dotted || (y & 3) < 2))
+                points.append({x, y});
+        return points;
+    };
+    for (const bool dotted : {false, true}) {
+        const char* style = dotted ? "dotted" : "solid";
+        QTest::addRow("%s row to the right", style)
+            << QLineF(3.5, 7.5, 41.5, 7.5) << dotted << row(7, 3, 41, dotted);
+        QTest::addRow("%s row to the left", style)
+            << QLineF(41.5, 7.5, 3.5, 7.5) << dotted << row(7, 3, 41, dotted);
+        QTest::addRow("%s row across the area", style)
+            << QLineF(-20, 49.5, 120, 49.5) << dotted << row(49, 0, 99, dotted);
+        QTest::addRow("%s column down", style)
+            << QLineF(60.5, 1.5, 60.5, 30.5) << dotted << column(60, 1, 30, dotted);
+        QTest::addRow("%s column up", style)
+            << QLineF(60.5, 30.5, 60.5, 1.5) << dotted << column(60, 1, 30, dotted);
+        QTest::addRow("%s column across the area", style)
+            << QLineF(99.5, -10, 99.5, 80) << dotted << column(99, 0, 49, dotted);
+        QTest::addRow("%s single point", style)
+            << QLineF(5.5, 9.5, 5.7, 9.2) << dotted << row(9, 5, 5, dotted);
+    }
+}
+
+void SurfaceTest::straightThinLines()
+{
+    QFETCH(QLineF, line);
+    QFETCH(bool, dotted);
+    QFETCH(QList<QPoint>, expected);
+    Surface surface = pixelSurface();
+    surface.DrawStyle(dotted ? Surface::kDotted : 0);
+    surface.Line(static_cast<float>(line.x1()), static_cast<float>(line.y1()),
+                 static_cast<float>(line.x2()), static_cast<float>(line.y2()), kInk);
+    QList<QPoint> drawn = inkedPixels(surface.image());
+    const auto byColumn = [](const QPoint& a, const QPoint& b) {
+        return std::pair(a.x(), a.y()) < std::pair(b.x(), b.y());
+    };
+    std::sort(drawn.begin(), drawn.end(), byColumn);
+    std::sort(expected.begin(), expected.end(), byColumn);
+    QCOMPARE(drawn, expected);
 }
 
 void SurfaceTest::slantedLineJoinsItsEnds()
