@@ -238,6 +238,14 @@ struct Pixels {
 // one pixel; across it a step moves when the error term says so. The dotted style is two
 // pixels on, two off, by position along the major axis, so that a clipped line keeps the
 // pattern of the whole one.
+//
+// Each step's error term comes from the step before, a chain of a few cycles, longer than
+// a store. So the path is walked as four stretches side by side, each from the state the
+// algorithm has at its first step: after n steps the minor coordinate has moved
+// k = (major / 2 + n * minor) / major times (in whole numbers, major and minor being the
+// extents along and across), the one count that keeps the error term within its window,
+// and the error term follows from k. The pixels are those of one walk from the start;
+// only the order they are written in differs, and a path never crosses itself.
 template <bool Dotted, bool XMajor>
 void thinLine(const Pixels& pixels, int x, int y, int ex, int ey, QRgb colour)
 {
@@ -248,19 +256,51 @@ void thinLine(const Pixels& pixels, int x, int y, int ex, int ey, QRgb colour)
     const qsizetype stepMajor = XMajor ? stepX : stepY;
     const qsizetype stepMinor = XMajor ? stepY : stepX;
     const int dirMajor = XMajor ? (x < ex ? 1 : -1) : (y < ey ? 1 : -1);
-    int along = XMajor ? x : y;
-    QRgb* p = pixels.at(x, y);
-    int err = adx - ady;
-    for (int n = XMajor ? adx : ady; n >= 0; --n) {
-        if (!Dotted || (along & 3) < 2)
-            *p = colour;
-        const int e2 = 2 * err;
+    const int major = XMajor ? adx : ady;
+    const int minorExtent = XMajor ? ady : adx;
+
+    struct Walk {
+        QRgb* p;
+        int err;
+    };
+    // The state after n steps from the start.
+    const auto after = [&](int n) {
+        const std::int64_t moves =
+            (std::int64_t(major / 2) + std::int64_t(n) * minorExtent) / std::max(major, 1);
+        // The error term of the major axis' own form: adx - ady, less ady a step, plus adx
+        // a move (x major); or its mirror, more adx a step, less ady a move (y major).
+        const std::int64_t err =
+            XMajor ? std::int64_t(adx) - ady - std::int64_t(n) * ady + moves * adx
+                   : std::int64_t(adx) - ady + std::int64_t(n) * adx - moves * ady;
+        return Walk{pixels.at(x, y) + n * stepMajor + moves * stepMinor, static_cast<int>(err)};
+    };
+    // Step i of a stretch that starts at the position along0.
+    const auto step = [&](Walk& w, int along0, int i) {
+        if (!Dotted || ((along0 + i * dirMajor) & 3) < 2)
+            *w.p = colour;
+        const int e2 = 2 * w.err;
         // All ones when the minor coordinate moves too.
         const int minor = XMajor ? -int(e2 <= adx) : -int(e2 >= -ady);
-        err += XMajor ? (-ady + (minor & adx)) : ((minor & -ady) + adx);
-        p += stepMajor + (static_cast<qsizetype>(minor) & stepMinor);
-        along += dirMajor;
+        w.err += XMajor ? (-ady + (minor & adx)) : ((minor & -ady) + adx);
+        w.p += stepMajor + (static_cast<qsizetype>(minor) & stepMinor);
+    };
+
+    constexpr int kWays = 4;
+    const int steps = major + 1;
+    const int stretch = steps / kWays;
+    const int along = XMajor ? x : y;
+    Walk walks[kWays];
+    int starts[kWays];
+    for (int j = 0; j < kWays; ++j) {
+        walks[j] = after(j * stretch);
+        starts[j] = along + j * stretch * dirMajor;
     }
+    for (int i = 0; i < stretch; ++i)
+        for (int j = 0; j < kWays; ++j)
+            step(walks[j], starts[j], i);
+    // The last stretch goes on to the end.
+    for (int i = stretch; i < steps - (kWays - 1) * stretch; ++i)
+        step(walks[kWays - 1], starts[kWays - 1], i);
 }
 
 // A thin row or column: the same pixels as the stepped path, without its error term, whose

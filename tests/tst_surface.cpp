@@ -51,6 +51,42 @@ QRect inkedBounds(const QImage& image)
     return bounds;
 }
 
+// The classic integer line algorithm, one step after the other: the path a thin line
+// must follow, however the surface walks it.
+QList<QPoint> integerPath(QPoint a, QPoint b, bool dotted)
+{
+    QList<QPoint> points;
+    const int dx = std::abs(b.x() - a.x());
+    const int dy = std::abs(b.y() - a.y());
+    const int sx = a.x() < b.x() ? 1 : -1;
+    const int sy = a.y() < b.y() ? 1 : -1;
+    const bool xMajor = dx >= dy;
+    int err = dx - dy;
+    int x = a.x();
+    int y = a.y();
+    for (int n = xMajor ? dx : dy; n >= 0; --n) {
+        if (!dotted || ((xMajor ? x : y) & 3) < 2)
+            points.append({x, y});
+        const int e2 = 2 * err;
+        if (xMajor) {
+            x += sx;
+            err -= dy;
+            if (e2 <= dx) {
+                y += sy;
+                err += dx;
+            }
+        } else {
+            y += sy;
+            err += dx;
+            if (e2 >= -dy) {
+                x += sx;
+                err -= dy;
+            }
+        }
+    }
+    return points;
+}
+
 } // namespace
 
 class SurfaceTest : public QObject {
@@ -68,6 +104,7 @@ private slots:
     void straightThinLines_data();
     void straightThinLines();
     void slantedLineJoinsItsEnds();
+    void slantedLinesFollowTheIntegerPath();
     void farEndpointsDrawTheVisiblePart_data();
     void farEndpointsDrawTheVisiblePart();
     void notFiniteLineDrawsNothing();
@@ -279,6 +316,37 @@ void SurfaceTest::slantedLineJoinsItsEnds()
     QVERIFY(inked.contains(QPoint(0, 0)));
     QVERIFY(inked.contains(QPoint(30, 10)));
     QVERIFY(inked.contains(QPoint(15, 5)));
+}
+
+void SurfaceTest::slantedLinesFollowTheIntegerPath()
+{
+    Surface surface = pixelSurface({300, 200});
+    std::mt19937 random(7);
+    const auto uniform = [&](float high) {
+        return std::uniform_real_distribution<float>(0, high)(random);
+    };
+    const auto byRow = [](const QPoint& a, const QPoint& b) {
+        return std::pair(a.y(), a.x()) < std::pair(b.y(), b.x());
+    };
+    for (int i = 0; i < 1200; ++i) {
+        const QPointF a(uniform(300), uniform(200));
+        // Short and long, steep and flat, every direction.
+        const float reach = i % 3 == 0 ? 8 : i % 3 == 1 ? 40 : 300;
+        const QPointF b(std::clamp(a.x() + uniform(2 * reach) - reach, 0.0, 299.9),
+                        std::clamp(a.y() + uniform(2 * reach) - reach, 0.0, 199.9));
+        const bool dotted = i % 2 == 1;
+        surface.Cls();
+        surface.DrawStyle(dotted ? Surface::kDotted : 0);
+        surface.Line(static_cast<float>(a.x()), static_cast<float>(a.y()),
+                     static_cast<float>(b.x()), static_cast<float>(b.y()), kInk);
+        QList<QPoint> expected = integerPath(QPoint(static_cast<int>(static_cast<float>(a.x())),
+                                                    static_cast<int>(static_cast<float>(a.y()))),
+                                             QPoint(static_cast<int>(static_cast<float>(b.x())),
+                                                    static_cast<int>(static_cast<float>(b.y()))),
+                                             dotted);
+        std::sort(expected.begin(), expected.end(), byRow);
+        QCOMPARE(inkedPixels(surface.image()), expected);
+    }
 }
 
 void SurfaceTest::farEndpointsDrawTheVisiblePart_data()
