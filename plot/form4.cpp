@@ -57,7 +57,6 @@ Form4::Form4(Program& program) : FormWindow(program, QStringLiteral("Form4"), Op
     setClientSize(10605, 6780);
     m_drawing = new DrawingArea(this);
     m_drawing->setObjectName(QStringLiteral("DrawingArea"));
-    m_surface = &m_drawing->surface();
 
     // Created in focus order; the heading of O' goes in before its captions and fields,
     // which lie inside its box and must stay above it.

@@ -3,8 +3,8 @@
 #include "plot/curves.h"
 #include "shell/form_window.h"
 #include "shell/value_cell.h"
+#include "surface/drawing_area.h"
 #include "surface/palette.h"
-#include "surface/surface.h"
 
 #include <optional>
 
@@ -13,7 +13,6 @@ class QLineEdit;
 namespace velmora {
 
 class CommandButton;
-class DrawingArea;
 class Label;
 
 // The plot window: the axes, the ellipse and the parabola drawn at each activation, the
@@ -34,7 +33,7 @@ public:
     void CALCOLA();
 
 private:
-    Surface& surface() { return *m_surface; }
+    Surface& surface() { return m_drawing->surface(); }
     // The constants of a blend run, or none while any of them is not a number: an
     // activation stopped at a refused O', or copied a refused entry, or none has yet set
     // the plot centre.
@@ -44,7 +43,7 @@ private:
     void dot(plot::Position at, int colourIndex)
     {
         if (at.isFinite())
-            m_surface->PSet(at.x, at.y, QBColor(colourIndex));
+            surface().PSet(at.x, at.y, QBColor(colourIndex));
     }
 
     CommandButton* Command3;
@@ -57,7 +56,6 @@ private:
     QLineEdit* Text1;
     QLineEdit* Text2;
     DrawingArea* m_drawing;
-    Surface* m_surface; // the drawing area's
 
     ValueCell OX, OY;
     float P1 = 0;

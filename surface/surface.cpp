@@ -136,8 +136,6 @@ void Surface::resizeArea(QSize logicalSize, qreal devicePixelRatio)
     m_image = std::move(grown);
     m_width = m_image.width();
     m_height = m_image.height();
-    m_widthPx = m_width;
-    m_heightPx = m_height;
     m_stride = m_image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     ownPixels();
     updatePen();
@@ -345,8 +343,8 @@ template <int Pen> void Surface::writeSquares(int count) const
     const qsizetype stride = m_stride;
     const double xFactor = m_xFactor;
     const double yFactor = m_yFactor;
-    const double width = m_widthPx;
-    const double height = m_heightPx;
+    const double width = m_width;
+    const double height = m_height;
     for (int i = 0; i < count; ++i) {
         const PendingDot& dot = m_pending[i];
         const double px = dot.x * xFactor;
@@ -393,15 +391,7 @@ void Surface::writeSquare(double px, double py, QRgb colour) const
     // above -64, where shifting before truncating gives the floor.
     const int left = static_cast<int>(px - pen / 2.0 + 0.5 + 64.0) - 64;
     const int top = static_cast<int>(py - pen / 2.0 + 0.5 + 64.0) - 64;
-    const Pixels pixels{m_bits, m_stride, m_width, m_height};
-    if (left >= 0 && top >= 0 && left + pen <= m_width && top + pen <= m_height) {
-        QRgb* row = pixels.at(left, top);
-        for (int i = 0; i < pen; ++i, row += m_stride)
-            for (int j = 0; j < pen; ++j)
-                row[j] = colour;
-    } else {
-        pixels.fillSquare(left, top, pen, colour);
-    }
+    Pixels{m_bits, m_stride, m_width, m_height}.fillSquare(left, top, pen, colour);
 }
 
 void Surface::Line(float x1, float y1, float x2, float y2, QRgb colour)

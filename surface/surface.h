@@ -145,8 +145,6 @@ private:
     QRgb* m_bits = nullptr;
     int m_width = 0;
     int m_height = 0;
-    double m_widthPx = 0; // the same, ready for comparing positions
-    double m_heightPx = 0;
     qsizetype m_stride = 0;
     mutable bool m_exposed = false;
     // Dots that cannot wait: recorded, or the pixels shared with a copy.
