@@ -2,15 +2,15 @@
 // own handler drawing into its 1920 x 1080 backing image) and as the geometry alone (the
 // same loops computing the same positions and writing nothing), so that full / geometry
 // says what the drawing costs.
-#include "calibration/figure.h"
+#include "app/program.h"
 #include "calibration/form2.h"
 #include "entry/form3.h"
+#include "figure_geometry.h"
 #include "plot/curves.h"
 #include "plot/form4.h"
 #include "shell/application.h"
 #include "shell/command_button.h"
 #include "shell/long_run.h"
-#include "shell/program.h"
 #include "surface/dialogs.h"
 #include "surface/drawing_area.h"
 
@@ -112,22 +112,12 @@ void together(benchmark::State& state, std::initializer_list<Path> paths)
 void calibrationUpdate(benchmark::State& state)
 {
     Form2& form2 = *session->form2;
-    const float P1 = calibration::degreeFactor();
     together(state, {{"full",
                       [&] {
                           form2.Form_Activate();
                           drawingOf(form2).surface().markPainted();
                       }},
-                     {"geometry", [&] {
-                          const calibration::FigureFrame frame =
-                              calibration::figureFrame(calibration::kRatioAtActivation);
-                          for (int pass = 0; pass < 2; ++pass)
-                              calibration::forEachFigurePoint(
-                                  P1, frame.CX, frame.CY, [](const calibration::FigurePoint& p) {
-                                      benchmark::DoNotOptimize(p.x);
-                                      benchmark::DoNotOptimize(p.y);
-                                  });
-                      }}});
+                     {"geometry", [] { bench::figureGeometryTwice(); }}});
 }
 
 // The constants the entry window accepts at its initial texts, with O' at (30, 20).
@@ -170,7 +160,7 @@ void blendGeometry(const plot::BlendConstants& c, const plot::PlotFrame& frame, 
 
 plot::PlotFrame frame075()
 {
-    const float height = plot::scaleHeightFor(150, session->program.form2().Incr());
+    const float height = heightFor(150, session->program.values().Incr);
     return plot::PlotFrame::forScale(150, height);
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "surface/angles.h"
+#include "surface/user_scale.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -23,28 +26,16 @@ inline constexpr double kRatioBase = 0.51;
 // "OK - continua" lets a ratio through only when it is strictly above this one.
 inline constexpr double kAcceptedAbove = 0.53;
 
-inline constexpr double kAngleStep = 0.1;
-inline constexpr double kLastAngle = 360;
 inline constexpr int kFigureColourIndex = 4;
 
-// Degrees to radians, computed and held in single precision.
-inline constexpr float degreeFactor()
-{
-    return static_cast<float>(3.1415927 / 180.0);
-}
+// Degrees to radians, held in single precision.
+using velmora::degreeFactor;
 
 // The ratio a scroll bar position sets, in double arithmetic: position 3 gives
 // 0.5700000000000001, position 30 gives 1.1099999999999999.
 inline constexpr double ratioForPosition(std::int16_t position)
 {
     return position * kRatioPerPosition + kRatioBase;
-}
-
-// The scale height for a ratio, from the scale width as the surface reads it back: the
-// product is taken in double precision and held as a single.
-inline constexpr float scaleHeightFor(double incr, float scaleWidth)
-{
-    return static_cast<float>(incr * scaleWidth);
 }
 
 inline constexpr float centreX(float scaleWidth)
@@ -67,7 +58,7 @@ struct FigureFrame {
 
 inline constexpr FigureFrame figureFrame(double incr)
 {
-    const float height = scaleHeightFor(incr, kScaleWidth);
+    const float height = heightFor(kScaleWidth, incr);
     return {kScaleWidth, height, centreX(kScaleWidth), centreY(height)};
 }
 
@@ -81,19 +72,16 @@ struct FigurePoint {
     float y;
 };
 
-// Hands every point of the figure to visit, in drawing order: from the rightmost point
-// downwards, clockwise on the screen since y grows downwards. Nothing is allocated.
-//
-// The angle is advanced by repeated addition, never computed from a count: its rounding
-// is what the loop's end depends on. After 3600 points it stands at 360.00000000001336,
-// past 360, so the point of 360 degrees (the same as that of 0) is not set again.
+// Hands every point of the figure to visit, in drawing order: 3600 points a tenth of a
+// degree apart, from the rightmost point downwards, clockwise on the screen since y grows
+// downwards. Nothing is allocated.
 template <class Visit> void forEachFigurePoint(float P1, float CX, float CY, Visit&& visit)
 {
-    for (double a = 0; a <= kLastAngle; a += kAngleStep) {
+    forEachTenthOfDegree([&](double a) {
         const double XR = std::cos(a * P1) * kRadius;
         const double YR = std::sin(a * P1) * kRadius;
         visit(FigurePoint{a, XR, YR, static_cast<float>(CX + XR), static_cast<float>(CY + YR)});
-    }
+    });
 }
 
 } // namespace velmora::calibration

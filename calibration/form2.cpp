@@ -1,10 +1,10 @@
 #include "calibration/form2.h"
 
 #include "calibration/figure.h"
-#include "entry/form3.h"
 #include "shell/command_button.h"
 #include "shell/label.h"
-#include "shell/program.h"
+#include "shell/navigation.h"
+#include "shell/shared_values.h"
 #include "surface/dialogs.h"
 #include "surface/drawing_area.h"
 #include "surface/numbers.h"
@@ -17,8 +17,8 @@
 
 namespace velmora {
 
-Form2::Form2(Program& program)
-    : FormWindow(program, QStringLiteral("Form2"), Opens::Maximised),
+Form2::Form2(Navigation& navigation, SharedValues& values)
+    : FormWindow(navigation, QStringLiteral("Form2"), Opens::Maximised), m_values(values),
       m_drawing(new DrawingArea(this)),
       Label1(new Label(
           QStringLiteral("Per calibrare l' impostazione corretta della risoluzione dello SCHERMO"),
@@ -89,7 +89,7 @@ void Form2::Form_Activate()
     // Every activation starts from the refused ratio, wherever the scroll bar stands, and
     // draws over what is already there.
     P1 = calibration::degreeFactor();
-    m_Incr = calibration::kRatioAtActivation;
+    m_values.Incr = calibration::kRatioAtActivation;
     showIncr();
     COORDINATE();
     TRACCIA();
@@ -100,9 +100,9 @@ void Form2::HScroll1_Change()
     const double next = calibration::ratioForPosition(static_cast<std::int16_t>(HScroll1->value()));
     // A lower ratio makes the figure taller: the drawing is wiped first. A higher one draws
     // the flatter figure over the earlier ones, which stay visible above and below it.
-    if (m_Incr > next)
+    if (m_values.Incr > next)
         m_drawing->surface().Cls();
-    m_Incr = calibration::ratioForPosition(static_cast<std::int16_t>(HScroll1->value()));
+    m_values.Incr = calibration::ratioForPosition(static_cast<std::int16_t>(HScroll1->value()));
     showIncr();
     COORDINATE();
     TRACCIA();
@@ -114,7 +114,7 @@ void Form2::COORDINATE()
     surface.ScaleMode(Surface::kUserMode);
     surface.DrawWidth(1);
     surface.ScaleWidth(calibration::kScaleWidth);
-    surface.ScaleHeight(calibration::scaleHeightFor(m_Incr, surface.ScaleWidth()));
+    surface.ScaleHeight(heightFor(surface.ScaleWidth(), m_values.Incr));
     CX = calibration::centreX(surface.ScaleWidth());
     CY = calibration::centreY(surface.ScaleHeight());
     surface.Line(CX, 0, CX, surface.ScaleHeight());
@@ -134,22 +134,27 @@ void Form2::TRACCIA()
 
 void Form2::Command1_Click()
 {
-    if (m_Incr > calibration::kAcceptedAbove)
-        program().Show(program().form3());
+    if (m_values.Incr > calibration::kAcceptedAbove)
+        navigation().showEntry();
     else
         MsgBox(QStringLiteral("Impostare la risoluzione SCHERMO"));
 }
 
 void Form2::Command3_Click()
 {
-    program().End();
+    navigation().End();
+}
+
+double Form2::Incr() const
+{
+    return m_values.Incr;
 }
 
 void Form2::showIncr()
 {
     // Every activation sets the same ratio again: a field that already shows it is left
     // as it is.
-    const QString text = numberToText(m_Incr);
+    const QString text = numberToText(m_values.Incr);
     if (Text1->text() != text)
         Text1->setText(text);
 }

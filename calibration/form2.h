@@ -10,14 +10,16 @@ namespace velmora {
 class CommandButton;
 class DrawingArea;
 class Label;
+struct SharedValues;
 
 // The aspect calibration window: a red figure, round in user units, drawn in a user scale
 // whose height is Incr times its width. The user moves the scroll bar until the figure looks
 // like a circle; "OK - continua" accepts a ratio above 0.53 and opens the parameter entry.
+// The ratio it sets is the shared Incr, which the plot reads.
 class Form2 : public FormWindow {
     Q_OBJECT
 public:
-    explicit Form2(Program& program);
+    Form2(Navigation& navigation, SharedValues& values);
 
     void Form_Activate() override;
     void HScroll1_Change();
@@ -29,12 +31,13 @@ public:
     // The figure: 3600 red points round the centre.
     void TRACCIA();
 
-    // The height-to-width ratio of the user scale, read by the plot window.
-    double Incr() const { return m_Incr; }
+    // The height-to-width ratio of the user scale.
+    double Incr() const;
 
 private:
     void showIncr();
 
+    SharedValues& m_values;
     DrawingArea* m_drawing;
     Label* Label1;
     QScrollBar* HScroll1;
@@ -45,7 +48,6 @@ private:
 
     // Until the first activation these hold 0, as the program's empty values do.
     float P1 = 0;
-    double m_Incr = 0.0;
     float CX = 0;
     float CY = 0;
 };

@@ -1,10 +1,9 @@
 #include "entry/form3.h"
 
-#include "plot/form4.h"
 #include "shell/command_button.h"
 #include "shell/label.h"
+#include "shell/navigation.h"
 #include "shell/note_panel.h"
-#include "shell/program.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -52,8 +51,8 @@ void keepDefaultBackground(QWidget* widget)
 
 } // namespace
 
-Form3::Form3(Program& program)
-    : FormWindow(program, QStringLiteral("Form3"), Opens::Maximised),
+Form3::Form3(Navigation& navigation, SharedValues& values)
+    : FormWindow(navigation, QStringLiteral("Form3"), Opens::Maximised), m_values(values),
       Text1(new QLineEdit(QStringLiteral("15"))), Text2(new QLineEdit(QStringLiteral("10"))),
       Text3(new QLineEdit(QStringLiteral("10"))), Text6(new QLineEdit(QStringLiteral("170"))),
       Text7(new QLineEdit(QStringLiteral("75"))), Text8(new QLineEdit(QStringLiteral("250"))),
@@ -61,12 +60,12 @@ Form3::Form3(Program& program)
       Command1(new CommandButton(QStringLiteral("ESCI"), this)),
       Command2(new CommandButton(QStringLiteral("AVANTI"), this)),
       m_readers{{
-          {Text1, &m_VALa, QStringLiteral("Asse Magg.di A non è un numero")},
-          {Text2, &m_VALb, QStringLiteral("Asse Min. di A non è un numero")},
-          {Text3, &m_VALc, QStringLiteral("Asse Magg. di B non è un numero")},
-          {Text6, &m_ALFA0, QStringLiteral("ALFA0 non è un numero"), true},
-          {Text7, &m_ALFA1, QStringLiteral("ALFA1 non è un numero")},
-          {Text8, &m_ALFAn, QStringLiteral("ALFAn non è un numero")},
+          {Text1, &m_values.VALa, QStringLiteral("Asse Magg.di A non è un numero")},
+          {Text2, &m_values.VALb, QStringLiteral("Asse Min. di A non è un numero")},
+          {Text3, &m_values.VALc, QStringLiteral("Asse Magg. di B non è un numero")},
+          {Text6, &m_values.ALFA0, QStringLiteral("ALFA0 non è un numero"), true},
+          {Text7, &m_values.ALFA1, QStringLiteral("ALFA1 non è un numero")},
+          {Text8, &m_values.ALFAn, QStringLiteral("ALFAn non è un numero")},
       }}
 {
     arrange();
@@ -178,7 +177,7 @@ void Form3::Form_Activate()
 
 void Form3::Command1_Click()
 {
-    program().End();
+    navigation().End();
 }
 
 void Form3::Command2_Click()
@@ -190,11 +189,11 @@ void Form3::Command2_Click()
             return;
     }
     // The plot advances the colour index after each curve: back to the first colours.
-    if (m_Miocolor < 0)
-        m_Miocolor = 0;
-    if (m_Miocolor > 6)
-        m_Miocolor = 0;
-    program().Show(program().form4());
+    if (m_values.Miocolor < 0)
+        m_values.Miocolor = 0;
+    if (m_values.Miocolor > 6)
+        m_values.Miocolor = 0;
+    navigation().showPlot();
 }
 
 void Form3::LeggiText1()

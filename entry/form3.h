@@ -1,8 +1,8 @@
 #pragma once
 
-#include "entry/field_reader.h"
+#include "shell/field_reader.h"
 #include "shell/form_window.h"
-#include "shell/value_cell.h"
+#include "shell/shared_values.h"
 
 #include <array>
 #include <cstdint>
@@ -16,11 +16,12 @@ class NotePanel;
 
 // The parameter entry window: the ellipse's semi-axes and BETA0 in "ELLISSE A", the
 // parabola's p, BETA1 and BETAn in "PARABOLA", two notes of advice, and "AVANTI", which
-// reads the six fields in order and opens the plot when all of them hold numbers.
+// reads the six fields in order into the shared values and opens the plot when all of
+// them hold numbers.
 class Form3 : public FormWindow {
     Q_OBJECT
 public:
-    explicit Form3(Program& program);
+    Form3(Navigation& navigation, SharedValues& values);
 
     void Form_Activate() override;
     void Command1_Click();
@@ -33,17 +34,17 @@ public:
     void LeggiText7();
     void LeggiText8();
 
-    // The six constants as the last "AVANTI" read them, for the plot window.
-    const ValueCell& VALa() const { return m_VALa; }
-    const ValueCell& VALb() const { return m_VALb; }
-    const ValueCell& VALc() const { return m_VALc; }
-    const ValueCell& ALFA0() const { return m_ALFA0; }
-    const ValueCell& ALFA1() const { return m_ALFA1; }
-    const ValueCell& ALFAn() const { return m_ALFAn; }
+    // The six constants as the last "AVANTI" read them.
+    const ValueCell& VALa() const { return m_values.VALa; }
+    const ValueCell& VALb() const { return m_values.VALb; }
+    const ValueCell& VALc() const { return m_values.VALc; }
+    const ValueCell& ALFA0() const { return m_values.ALFA0; }
+    const ValueCell& ALFA1() const { return m_values.ALFA1; }
+    const ValueCell& ALFAn() const { return m_values.ALFAn; }
 
-    // The colour index of the curves drawn next; the plot window reads and advances it.
-    std::int16_t Miocolor() const { return m_Miocolor; }
-    void setMiocolor(std::int16_t value) { m_Miocolor = value; }
+    // The colour index of the curves drawn next.
+    std::int16_t Miocolor() const { return m_values.Miocolor; }
+    void setMiocolor(std::int16_t value) { m_values.Miocolor = value; }
 
 private:
     // The readers in the order "AVANTI" runs them: Text1, Text2, Text3, Text6, Text7, Text8.
@@ -51,6 +52,7 @@ private:
 
     void arrange();
 
+    SharedValues& m_values;
     QLineEdit* Text1;
     QLineEdit* Text2;
     QLineEdit* Text3;
@@ -62,8 +64,6 @@ private:
     CommandButton* Command1;
     CommandButton* Command2;
 
-    ValueCell m_VALa, m_VALb, m_VALc, m_ALFA0, m_ALFA1, m_ALFAn;
-    std::int16_t m_Miocolor = 0;
     std::array<FieldReader, 6> m_readers;
 };
 

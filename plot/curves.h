@@ -8,6 +8,9 @@
 // precision; the degree factor and the plot centre are single precision, as are the
 // positions handed to the surface.
 
+#include "surface/angles.h"
+#include "surface/user_scale.h"
+
 #include <cmath>
 #include <concepts>
 #include <cstdint>
@@ -18,26 +21,9 @@
 
 namespace velmora::plot {
 
-// The degree factor: an angle in degrees times this, in double precision, gives the
-// radians its sine and cosine are taken of. Held in single precision, so sin 90 is
-// 1 - 1.1e-16 rather than 1.
-inline float degreeFactor()
-{
-    return 3.1415927f / 180.0f;
-}
-
-// Rounds to single precision; beyond the largest single the result is an infinity of the
-// same sign (as the rounding itself would give), NaN stays NaN.
-inline float toSingle(double value)
-{
-    // From here on a double rounds to infinity: the largest single plus half its step.
-    constexpr double kOverflow = 0x1.ffffffp127;
-    if (value >= kOverflow)
-        return std::numeric_limits<float>::infinity();
-    if (value <= -kOverflow)
-        return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(value);
-}
+// Degrees to radians, held in single precision; rounding to a single.
+using velmora::degreeFactor;
+using velmora::toSingle;
 
 struct Point {
     double x, y;
@@ -50,12 +36,6 @@ struct Position {
     bool isFinite() const { return std::isfinite(x) && std::isfinite(y); }
     friend bool operator==(const Position&, const Position&) = default;
 };
-
-// The scale height for a width: the calibrated ratio makes a unit as long down as across.
-inline float scaleHeightFor(float scaleWidth, double Incr)
-{
-    return toSingle(static_cast<double>(scaleWidth) * Incr);
-}
 
 // The plot centre (CX, CY), half the scale each way, which is also the half-extent of the
 // drawing area: a point whose distance from the centre exceeds it cannot be seen.
@@ -124,25 +104,22 @@ concept CurveVisitor = requires(V visitor, Point p)
     visitor.parabolaDot(p);
 };
 
-inline constexpr double kAngleStep = 0.1;
-inline constexpr double kLastAngle = 360;
-
-// The angle loop: 3600 passes, θ = 0, 0.1, ... by repeated addition (so it carries the
-// sum's rounding and never reaches 360). Each pass gives the ellipse dot when the ellipse
-// point lies inside the frame, and then the parabola dot of the same angle when that
-// point exists and lies inside the frame too: an ellipse point outside hides both.
+// The angle loop: 3600 passes, θ = 0, 0.1, ... a tenth of a degree apart (carrying the
+// repeated sum's rounding, so it never reaches 360). Each pass gives the ellipse dot when
+// the ellipse point lies inside the frame, and then the parabola dot of the same angle when
+// that point exists and lies inside the frame too: an ellipse point outside hides both.
 template <CurveVisitor Visitor>
 void traceCurves(const CurveConstants& k, const PlotFrame& frame, Visitor&& visitor)
 {
-    for (double theta = 0; theta <= kLastAngle; theta += kAngleStep) {
+    forEachTenthOfDegree([&](double theta) {
         const Point ellipse = ellipsePoint(k.Va, k.Vb, theta, k.P1);
         if (!frame.contains(ellipse))
-            continue;
+            return;
         visitor.ellipseDot(ellipse);
         const std::optional<Point> parabola = parabolaPoint(k.Vc, k.OX, k.OY, theta, k.P1);
         if (parabola && frame.contains(*parabola))
             visitor.parabolaDot(*parabola);
-    }
+    });
 }
 
 // A step function may return false to end the run early (the user cancelled it).

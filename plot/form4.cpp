@@ -1,12 +1,11 @@
 #include "plot/form4.h"
 
-#include "calibration/form2.h"
-#include "entry/field_reader.h"
-#include "entry/form3.h"
 #include "shell/command_button.h"
+#include "shell/field_reader.h"
 #include "shell/label.h"
 #include "shell/long_run.h"
-#include "shell/program.h"
+#include "shell/navigation.h"
+#include "shell/shared_values.h"
 #include "surface/drawing_area.h"
 #include "surface/palette.h"
 
@@ -52,7 +51,8 @@ std::int16_t nextColour(std::int16_t index)
 
 } // namespace
 
-Form4::Form4(Program& program) : FormWindow(program, QStringLiteral("Form4"), Opens::Maximised)
+Form4::Form4(Navigation& navigation, SharedValues& values)
+    : FormWindow(navigation, QStringLiteral("Form4"), Opens::Maximised), m_values(values)
 {
     setClientSize(10605, 6780);
     m_drawing = new DrawingArea(this);
@@ -112,13 +112,12 @@ void Form4::Form_Activate()
         return;
 
     P1 = plot::degreeFactor();
-    Form3& entry = program().form3();
-    Va = entry.VALa();
-    Vb = entry.VALb();
-    Vc = entry.VALc();
-    AF0 = entry.ALFA0();
-    AF1 = entry.ALFA1();
-    AFn = entry.ALFAn();
+    Va = m_values.VALa;
+    Vb = m_values.VALb;
+    Vc = m_values.VALc;
+    AF0 = m_values.ALFA0;
+    AF1 = m_values.ALFA1;
+    AFn = m_values.ALFAn;
     // The entry window holds a refused entry (the user came back here by hand): there are
     // no curves to draw until it gives six numbers again.
     for (const ValueCell* copy : {&Va, &Vb, &Vc, &AF0, &AF1, &AFn})
@@ -129,7 +128,7 @@ void Form4::Form_Activate()
     s.ScaleMode(Surface::kCentimetreMode);
     s.DrawWidth(2);
     s.ScaleWidth(kScaleWidth);
-    s.ScaleHeight(plot::scaleHeightFor(s.ScaleWidth(), program().form2().Incr()));
+    s.ScaleHeight(heightFor(s.ScaleWidth(), m_values.Incr));
     const plot::PlotFrame frame = plot::PlotFrame::forScale(s.ScaleWidth(), s.ScaleHeight());
     m_frame = frame;
 
@@ -142,17 +141,17 @@ void Form4::Form_Activate()
     s.Line(originX, 0, originX, s.ScaleHeight());
     s.Line(0, originY, s.ScaleWidth(), originY);
 
-    // The colour index is read at every dot: it is the entry window's, not a copy.
+    // The colour index is read at every dot: it is the shared one, not a copy.
     struct CurveDots {
         Form4& window;
-        Form3& entry;
+        const std::int16_t& Miocolor;
         const plot::PlotFrame& frame;
-        void ellipseDot(plot::Point p) { window.dot(frame.toDrawing(p), entry.Miocolor()); }
-        void parabolaDot(plot::Point p) { window.dot(frame.toDrawing(p), entry.Miocolor()); }
+        void ellipseDot(plot::Point p) { window.dot(frame.toDrawing(p), Miocolor); }
+        void parabolaDot(plot::Point p) { window.dot(frame.toDrawing(p), Miocolor); }
     };
     plot::traceCurves(
         plot::CurveConstants{*Va.value(), *Vb.value(), *Vc.value(), *OX.value(), *OY.value(), P1},
-        frame, CurveDots{*this, entry, frame});
+        frame, CurveDots{*this, m_values.Miocolor, frame});
 
     CALCOLA();
 }
@@ -171,8 +170,8 @@ std::optional<plot::BlendConstants> Form4::blendConstants() const
 
 void Form4::CALCOLA()
 {
-    Form3& entry = program().form3();
-    entry.setMiocolor(nextColour(entry.Miocolor()));
+    std::int16_t& Miocolor = m_values.Miocolor;
+    Miocolor = nextColour(Miocolor);
     // After a refused O' or a refused entry there is no curve to compute; nothing is drawn
     // until an activation completes.
     const std::optional<plot::BlendConstants> constants = blendConstants();
@@ -187,7 +186,7 @@ void Form4::CALCOLA()
     Surface& s = surface();
     plot::LevelLineCadence cadence;
     // A large BETA0 makes a long run: it stays responsive and can be cancelled.
-    LongRun run(this, program().activation());
+    LongRun run(this, navigation().activation());
     const double steps = constants->AF0;
     E1 = plot::traceBlend(*constants, frame, [&](const plot::BlendStep& step) {
         if (!run.keepGoing(step.k, steps))
@@ -195,23 +194,23 @@ void Form4::CALCOLA()
         if (step.end != plot::StepEnd::Drawn)
             return true;
         s.DrawWidth(3);
-        dot(frame.toDrawing(step.blend), entry.Miocolor() + 1);
+        dot(frame.toDrawing(step.blend), Miocolor + 1);
         if (levelLines && cadence.atDrawnDot()) {
             s.DrawWidth(1);
             const plot::Position from = frame.toDrawing(step.ellipse);
             const plot::Position to = frame.toDrawing(step.parabola);
-            s.Line(from.x, from.y, to.x, to.y, QBColor(entry.Miocolor() + 2));
+            s.Line(from.x, from.y, to.x, to.y, QBColor(Miocolor + 2));
         }
         // The colours cycle: above 12 the index starts again at 1, the dots at green.
-        if (entry.Miocolor() > 12)
-            entry.setMiocolor(1);
+        if (Miocolor > 12)
+            Miocolor = 1;
         return true;
     });
 }
 
 void Form4::Command1_Click()
 {
-    program().Show(program().form3());
+    navigation().showEntry();
 }
 
 void Form4::Command2_Click()
@@ -222,7 +221,7 @@ void Form4::Command2_Click()
 
 void Form4::Command3_Click()
 {
-    program().End();
+    navigation().End();
 }
 
 void Form4::Command4_Click()

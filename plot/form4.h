@@ -14,13 +14,15 @@ namespace velmora {
 
 class CommandButton;
 class Label;
+struct SharedValues;
 
 // The plot window: the axes, the ellipse and the parabola drawn at each activation, the
-// blend curve between them, and the four commands.
+// blend curve between them, and the four commands. It draws from the shared values: the
+// calibrated ratio, the six constants and the colour index, which it advances.
 class Form4 : public FormWindow {
     Q_OBJECT
 public:
-    explicit Form4(Program& program);
+    Form4(Navigation& navigation, SharedValues& values);
 
     void Form_Activate() override;
     void Command1_Click();
@@ -46,6 +48,7 @@ private:
             surface().PSet(at.x, at.y, QBColor(colourIndex));
     }
 
+    SharedValues& m_values;
     CommandButton* Command3;
     CommandButton* Command2;
     CommandButton* Command1;

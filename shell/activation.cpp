@@ -12,10 +12,6 @@ void ActivationTracker::windowActivated(FormWindow& window)
     window.Form_Activate();
 }
 
-} // namespace velmora
-
-namespace velmora {
-
 FormWindow* ActivationTracker::lastActive() const
 {
     return m_last;

@@ -1,9 +1,8 @@
 #include "shell/form1.h"
 
-#include "calibration/form2.h"
 #include "shell/command_button.h"
+#include "shell/navigation.h"
 #include "shell/note_panel.h"
-#include "shell/program.h"
 
 namespace velmora {
 
@@ -23,8 +22,8 @@ NotePanel::Document titleNote()
 
 } // namespace
 
-Form1::Form1(Program& program)
-    : FormWindow(program, QStringLiteral("Form1"), Opens::Normal),
+Form1::Form1(Navigation& navigation)
+    : FormWindow(navigation, QStringLiteral("Form1"), Opens::Normal),
       OLE1(new NotePanel(titleNote(), this)),
       Command1(new CommandButton(QStringLiteral("AVANTI"), this))
 {
@@ -42,7 +41,7 @@ Form1::Form1(Program& program)
 
 void Form1::Command1_Click()
 {
-    program().Show(program().form2());
+    navigation().showCalibration();
 }
 
 } // namespace velmora

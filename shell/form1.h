@@ -11,7 +11,7 @@ class NotePanel;
 class Form1 : public FormWindow {
     Q_OBJECT
 public:
-    explicit Form1(Program& program);
+    explicit Form1(Navigation& navigation);
 
     void Command1_Click();
 

@@ -1,13 +1,14 @@
 #include "shell/form_window.h"
 
-#include "shell/program.h"
+#include "shell/activation.h"
+#include "shell/navigation.h"
 
 #include <QEvent>
 
 namespace velmora {
 
-FormWindow::FormWindow(Program& program, const QString& caption, Opens opens)
-    : m_program(program), m_opens(opens)
+FormWindow::FormWindow(Navigation& navigation, const QString& caption, Opens opens)
+    : m_navigation(navigation), m_opens(opens)
 {
     setWindowTitle(caption);
 }
@@ -16,7 +17,7 @@ bool FormWindow::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::WindowActivate)
-        m_program.activation().windowActivated(*this);
+        m_navigation.activation().windowActivated(*this);
     return handled;
 }
 

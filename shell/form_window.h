@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-class Program;
+class Navigation;
 
 // One of the program's four windows. Its activation handler runs by the activation rule
 // (see ActivationTracker); its controls are placed in twips.
@@ -15,7 +15,7 @@ class FormWindow : public QWidget {
 public:
     enum class Opens { Normal, Maximised };
 
-    FormWindow(Program& program, const QString& caption, Opens opens);
+    FormWindow(Navigation& navigation, const QString& caption, Opens opens);
 
     Opens opens() const { return m_opens; }
 
@@ -26,13 +26,13 @@ public:
 protected:
     bool event(QEvent* event) override;
 
-    Program& program() const { return m_program; }
+    Navigation& navigation() const { return m_navigation; }
     double dpi() const { return logicalDpiX(); }
     void setClientSize(int widthTwips, int heightTwips);
     void place(QWidget* control, TwipsRect rect) const;
 
 private:
-    Program& m_program;
+    Navigation& m_navigation;
     Opens m_opens;
 };
 

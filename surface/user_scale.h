@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 namespace velmora {
 
 // The user scale of a drawing area: scaleWidth units across widthPx device pixels and
@@ -15,5 +17,27 @@ struct UserScale {
     double xFactor() const { return widthPx / scaleWidth; }
     double yFactor() const { return heightPx / scaleHeight; }
 };
+
+// Rounds to single precision, as positions and scale sizes are held; beyond the largest
+// single the result is an infinity of the same sign (as the rounding itself would give),
+// NaN stays NaN.
+constexpr float toSingle(double value)
+{
+    // From here on a double rounds to infinity: the largest single plus half its step.
+    constexpr double kOverflow = 0x1.ffffffp127;
+    if (value >= kOverflow)
+        return std::numeric_limits<float>::infinity();
+    if (value <= -kOverflow)
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+// The scale height for a scale width and a height-to-width ratio, so that a unit is as long
+// down as across once the ratio is the area's: the product taken in double precision and
+// held as a single.
+constexpr float heightFor(float scaleWidth, double incr)
+{
+    return toSingle(static_cast<double>(scaleWidth) * incr);
+}
 
 } // namespace velmora

@@ -12,8 +12,8 @@ namespace velmora::test {
 // A window of the program's own that counts the runs of its activation handler.
 class CountingWindow : public FormWindow {
 public:
-    CountingWindow(Program& program, const QString& caption)
-        : FormWindow(program, caption, Opens::Normal)
+    CountingWindow(Navigation& navigation, const QString& caption)
+        : FormWindow(navigation, caption, Opens::Normal)
     {
         resize(300, 200);
     }

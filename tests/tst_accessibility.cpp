@@ -1,12 +1,12 @@
 // What a screen reader finds in each window: every control that takes the keyboard focus
 // has a name of its own in that window, and a note panel gives its whole text.
+#include "app/program.h"
 #include "calibration/form2.h"
 #include "entry/form3.h"
 #include "plot/form4.h"
 #include "shell/application.h"
 #include "shell/form1.h"
 #include "shell/note_panel.h"
-#include "shell/program.h"
 
 #include <QAccessible>
 #include <QTest>

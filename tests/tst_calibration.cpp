@@ -1,13 +1,13 @@
 // The calibration window: the ratio each scroll bar position sets, what "OK - continua"
 // lets through, the exact stream of one update, the figure on the rendered image, the
 // text field, the scroll bar and the layout.
+#include "app/program.h"
 #include "calibration/figure.h"
 #include "calibration/form2.h"
 #include "entry/form3.h"
 #include "shell/application.h"
 #include "shell/command_button.h"
 #include "shell/label.h"
-#include "shell/program.h"
 #include "support.h"
 #include "surface/drawing_area.h"
 #include "surface/palette.h"

@@ -1,13 +1,13 @@
 // The parameter entry window: its six numeric field readers, "AVANTI", the activation that
 // turns the fields white again, the tab order and the two notes of advice.
-#include "entry/field_reader.h"
+#include "app/program.h"
 #include "entry/form3.h"
 #include "plot/form4.h"
 #include "shell/application.h"
 #include "shell/command_button.h"
+#include "shell/field_reader.h"
 #include "shell/label.h"
 #include "shell/note_panel.h"
-#include "shell/program.h"
 #include "support.h"
 
 #include <QAbstractTextDocumentLayout>

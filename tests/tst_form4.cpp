@@ -1,14 +1,14 @@
 // The plot window in a real program: its layout, the activation's axes and curves, the
 // blend curve and its level lines in their colours, and the four commands, checked on the
 // exact stream of drawing operations.
+#include "app/program.h"
 #include "calibration/form2.h"
-#include "entry/field_reader.h"
 #include "entry/form3.h"
 #include "plot/curves.h"
 #include "plot/form4.h"
 #include "shell/application.h"
 #include "shell/command_button.h"
-#include "shell/program.h"
+#include "shell/field_reader.h"
 #include "support.h"
 #include "surface/drawing_area.h"
 #include "surface/palette.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 using namespace velmora::plot;
+using velmora::heightFor;
 
 namespace {
 
@@ -24,7 +25,7 @@ BlendConstants defaults()
 // The frame of an Incr of 0.75: a scale of 150 x 112.5.
 PlotFrame frame075()
 {
-    return PlotFrame::forScale(150, scaleHeightFor(150, 0.75));
+    return PlotFrame::forScale(150, heightFor(150, 0.75));
 }
 
 struct RecordedCurves {
@@ -94,9 +95,9 @@ void PlotGeometryTest::degreeFactorAndFrame()
     const PlotFrame frame = frame075();
     QCOMPARE(frame.CX, 75.0f);
     QCOMPARE(frame.CY, 56.25f);
-    QCOMPARE(PlotFrame::forScale(150, scaleHeightFor(150, 0.55)).CY, 41.25f);
+    QCOMPARE(PlotFrame::forScale(150, heightFor(150, 0.55)).CY, 41.25f);
     // The height is the product in double, rounded once to single.
-    QCOMPARE(scaleHeightFor(150, 0.51 + 7 * 0.02), static_cast<float>(150.0 * (0.51 + 7 * 0.02)));
+    QCOMPARE(heightFor(150, 0.51 + 7 * 0.02), 97.5f);
 }
 
 void PlotGeometryTest::frameTest_data()
@@ -170,7 +171,7 @@ void PlotGeometryTest::angleLoopEdges()
     const float P1 = degreeFactor();
     // An ellipse taller than the frame (b = 45, Incr 0.55): its dots above and below the
     // frame are missing, and with them the parabola dots of the same angles.
-    const PlotFrame low = PlotFrame::forScale(150, scaleHeightFor(150, 0.55));
+    const PlotFrame low = PlotFrame::forScale(150, heightFor(150, 0.55));
     const RecordedCurves tall = curves({15, 45, 10, 30, 20, P1}, low);
     QVERIFY(tall.ellipse.size() < 3600);
     for (const Point& p : tall.ellipse)
@@ -319,11 +320,6 @@ void PlotGeometryTest::blendLoopEdges()
 void PlotGeometryTest::blendStepValues()
 {
     const float P1 = degreeFactor();
-    const auto parabolaAt = [&](const BlendConstants& c, double beta) {
-        const double cb = std::cos(P1 * beta);
-        const double sb = std::sin(P1 * beta);
-        return Point{c.OX + (c.Vc * cb) / (1 - cb), c.OY + (c.Vc * sb) / (1 - cb)};
-    };
     const auto near = [](Point a, Point b, double tolerance) {
         return std::abs(a.x - b.x) < tolerance && std::abs(a.y - b.y) < tolerance;
     };
@@ -345,9 +341,11 @@ void PlotGeometryTest::blendStepValues()
     c.AF0 = 1;
     run = blend(c, frame075());
     QCOMPARE(run[0].E1, 90.0);
-    QVERIFY(near(run[0].blend, parabolaAt(c, 75), 1e-9));
+    // The parabola point of 75 degrees about O' (30, 20) with p 10, and the ellipse point
+    // of 1 degree.
+    QVERIFY(near(run[0].blend, Point{33.49198204037754, 33.032253865220355}, 1e-9));
     QCOMPARE(run[1].E1, 180.0);
-    QVERIFY(near(run[1].blend, ellipsePoint(15, 10, 1, P1), 1e-5));
+    QVERIFY(near(run[1].blend, Point{14.997715427381262, 0.17452406302104498}, 1e-5));
 
     // BETA1 = BETAn: every step has the one parabola point.
     c.AF0 = 20;

@@ -1,12 +1,12 @@
 // The shell: windows created once and shown by Show, the activation rule on the offscreen
 // platform, the title page's layout, End, and the controls every window builds on.
+#include "app/program.h"
 #include "calibration/form2.h"
 #include "shell/application.h"
 #include "shell/command_button.h"
 #include "shell/form1.h"
 #include "shell/label.h"
 #include "shell/note_panel.h"
-#include "shell/program.h"
 #include "shell/twips.h"
 
 #include "support.h"

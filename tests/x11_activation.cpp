@@ -1,9 +1,9 @@
 // The activation rule in a real X server with a window manager, where the toolkit reports
 // activations that the offscreen platform never produces: a message box closing over its
 // window, the user coming back from another application, a window closed by its frame.
+#include "app/program.h"
 #include "shell/application.h"
 #include "shell/form_window.h"
-#include "shell/program.h"
 #include "surface/dialogs.h"
 
 #include "support.h"

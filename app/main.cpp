@@ -1,5 +1,5 @@
+#include "app/program.h"
 #include "shell/application.h"
-#include "shell/program.h"
 
 #include <QApplication>
 

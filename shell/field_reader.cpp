@@ -1,4 +1,4 @@
-#include "entry/field_reader.h"
+#include "shell/field_reader.h"
 
 #include "surface/dialogs.h"
 #include "surface/numbers.h"

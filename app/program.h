@@ -1,6 +1,8 @@
 #pragma once
 
 #include "shell/activation.h"
+#include "shell/navigation.h"
+#include "shell/shared_values.h"
 
 #include <memory>
 
@@ -12,9 +14,11 @@ class Form2;
 class Form3;
 class Form4;
 
-// The program's four windows, each created the first time it is asked for and kept until
-// the program ends, the activation rule that runs their handlers, Show and End.
-class Program {
+// The composition root: the program's four windows, each created the first time it is
+// asked for and kept until the program ends, the values they hand on to one another, and
+// the activation rule that runs their handlers. The windows reach each other only through
+// the Navigation this implements.
+class Program final : public Navigation {
 public:
     Program();
     ~Program();
@@ -35,14 +39,18 @@ public:
     // Brings the window to the front and makes it the active window; a window not yet
     // shown, or closed with its close box, opens as its layout says (maximised or not).
     void Show(FormWindow& window);
-    // Closes every window and ends the program; no handler runs after it.
-    void End();
+    void showCalibration() override;
+    void showEntry() override;
+    void showPlot() override;
+    void End() override;
     bool ended() const { return m_ended; }
 
-    ActivationTracker& activation() { return m_activation; }
+    ActivationTracker& activation() override { return m_activation; }
+    SharedValues& values() { return m_values; }
 
 private:
     ActivationTracker m_activation;
+    SharedValues m_values;
     std::unique_ptr<Form1> m_form1;
     std::unique_ptr<Form2> m_form2;
     std::unique_ptr<Form3> m_form3;

@@ -1,9 +1,10 @@
-#include "shell/program.h"
+#include "app/program.h"
 
 #include "calibration/form2.h"
 #include "entry/form3.h"
 #include "plot/form4.h"
 #include "shell/form1.h"
+#include "shell/form_window.h"
 
 #include <QCoreApplication>
 
@@ -31,22 +32,37 @@ Form1& Program::form1()
 Form2& Program::form2()
 {
     if (!m_form2)
-        m_form2 = std::make_unique<Form2>(*this);
+        m_form2 = std::make_unique<Form2>(*this, m_values);
     return *m_form2;
 }
 
 Form3& Program::form3()
 {
     if (!m_form3)
-        m_form3 = std::make_unique<Form3>(*this);
+        m_form3 = std::make_unique<Form3>(*this, m_values);
     return *m_form3;
 }
 
 Form4& Program::form4()
 {
     if (!m_form4)
-        m_form4 = std::make_unique<Form4>(*this);
+        m_form4 = std::make_unique<Form4>(*this, m_values);
     return *m_form4;
+}
+
+void Program::showCalibration()
+{
+    Show(form2());
+}
+
+void Program::showEntry()
+{
+    Show(form3());
+}
+
+void Program::showPlot()
+{
+    Show(form4());
 }
 
 void Program::Show(FormWindow& window)
