@@ -111,6 +111,7 @@ private slots:
     void layout();
     void focusOrderAndSize();
     void firstPlotWithTheInitialValues();
+    void plotsFromTheSharedValuesAlone();
     void levelLines_data();
     void levelLines();
     void colourIndexesOverThirteenClicks();
@@ -237,9 +238,7 @@ void Form4Test::firstPlotWithTheInitialValues()
     QVERIFY(std::find(curves.begin(), curves.end(), DotOp{100, 36.25f, QBColor(0), 1}) !=
             curves.end());
     // θ = 0 gives no parabola dot: the second dot is the ellipse's at θ = 0.1.
-    const plot::PlotFrame frame{75, 56.25f};
-    QCOMPARE((plot::Position{curves[1].x, curves[1].y}),
-             frame.toDrawing(plot::ellipsePoint(15, 10, 0.1, plot::degreeFactor())));
+    QCOMPARE(curves[1], (DotOp{89.9999771118164f, 56.232547760009766f, QBColor(0), 1}));
 
     // Then the blend curve: 171 thick dots in colour 2, after every curve dot, no lines.
     const std::vector<DotOp> blend = dots(ops, 3);
@@ -251,22 +250,62 @@ void Form4Test::firstPlotWithTheInitialValues()
     QCOMPARE(road.Miocolor(), 1);
 }
 
+void Form4Test::plotsFromTheSharedValuesAlone()
+{
+    std::vector<DrawOp> throughTheWindows;
+    {
+        PlotRoad road;
+        QVERIFY(road.avanti());
+        throughTheWindows = road.ops;
+    }
+    // The calibration and the entry only write the shared values: filled in by hand, they
+    // give the plot window the same drawing, and neither window is ever made.
+    Program program;
+    SharedValues& values = program.values();
+    values.Incr = 0.75;
+    values.VALa = 15;
+    values.VALb = 10;
+    values.VALc = 10;
+    values.ALFA0 = 170;
+    values.ALFA1 = 75;
+    values.ALFAn = 250;
+    std::vector<DrawOp> ops;
+    program.form4()
+        .findChild<DrawingArea*>(QStringLiteral("DrawingArea"))
+        ->surface()
+        .setRecorder(&ops);
+    program.showPlot();
+    QVERIFY(QTest::qWaitForWindowActive(&program.form4()));
+    QVERIFY(!program.hasForm2());
+    QVERIFY(!program.hasForm3());
+    QCOMPARE(ops.size(), throughTheWindows.size());
+    QVERIFY(ops == throughTheWindows);
+    QCOMPARE(values.Miocolor, 1);
+}
+
 void Form4Test::levelLines_data()
 {
     QTest::addColumn<QString>("semiAxisA");
     QTest::addColumn<int>("blendDots");
-    QTest::addColumn<int>("firstLineStep");
-    QTest::newRow("initial values: lines at k = 4, 9, ..., 169") << "15" << 171 << 4;
+    // The first line's ends: the ellipse point of its step k and that step's parabola point
+    // (at 75 + 175 / 170 k degrees about O'), in the plot's user units.
+    QTest::addColumn<QPointF>("firstLineFrom");
+    QTest::addColumn<QPointF>("firstLineTo");
+    QTest::newRow("initial values: lines at k = 4, 9, ..., 169")
+        << "15" << 171 << QPointF(89.96346282958984, 55.55243682861328)
+        << QPointF(107.32730865478516, 24.144372940063477);
     // Wider than the frame: the first blend points fail the frame test and the lines move
-    // to later steps.
-    QTest::newRow("ellipse wider than the frame") << "100" << 145 << 30;
+    // to later steps (the first at k = 30).
+    QTest::newRow("ellipse wider than the frame") << "100" << 145 << QPointF(161.6025390625, 51.25)
+                                                  << QPointF(102.85137176513672, 28.69835090637207);
 }
 
 void Form4Test::levelLines()
 {
     QFETCH(QString, semiAxisA);
     QFETCH(int, blendDots);
-    QFETCH(int, firstLineStep);
+    QFETCH(QPointF, firstLineFrom);
+    QFETCH(QPointF, firstLineTo);
     PlotRoad road;
     road.setEntry("Text1", semiAxisA);
     QVERIFY(road.avanti());
@@ -291,17 +330,9 @@ void Form4Test::levelLines()
         QCOMPARE(line.width, 1);
         QVERIFY(line.dotted);
     }
-    // The first goes from the ellipse point of its step to that step's parabola point.
-    const double Va = semiAxisA.toDouble();
-    const double k = firstLineStep;
-    const float P1 = plot::degreeFactor();
-    const double beta = 75 + 175.0 / 170 * k;
-    const plot::PlotFrame frame{75, 56.25f};
-    const plot::Position from = frame.toDrawing(plot::ellipsePoint(Va, 10, k, P1));
-    const double cb = std::cos(P1 * beta);
-    const plot::Position to =
-        frame.toDrawing({30 + 10 * cb / (1 - cb), 20 + 10 * std::sin(P1 * beta) / (1 - cb)});
-    QCOMPARE(level.front(), (LineOp{from.x, from.y, to.x, to.y, QBColor(4), 1, true}));
+    QCOMPARE(level.front(),
+             (LineOp{float(firstLineFrom.x()), float(firstLineFrom.y()), float(firstLineTo.x()),
+                     float(firstLineTo.y()), QBColor(4), 1, true}));
     QCOMPARE(road.Miocolor(), 2);
 
     // Outside its own click the button's Value is false: a direct run draws no lines.
@@ -656,11 +687,13 @@ void Form4Test::colourIndexBeyondThePalette_data()
     QTest::addColumn<int>("curves");
     QTest::addColumn<int>("firstDot");
     QTest::addColumn<int>("after");
+    QTest::addColumn<QRgb>("curveColour");
     // Runs that draw nothing leave the index untested; coming back by hand then draws
-    // with it. The index wraps onto the palette modulo 16.
-    QTest::newRow("past 15") << 20 << 20 << 22 << 1;
-    // The 16-bit index wraps past 32767 to -32768, which the reset above 12 never meets.
-    QTest::newRow("past 32767") << 32767 << 32767 << -32767 << -32768;
+    // with it. The index wraps onto the palette modulo 16: 20 draws as 4, dark red.
+    QTest::newRow("past 15") << 20 << 20 << 22 << 1 << QRgb(0xff800000);
+    // The 16-bit index wraps past 32767 to -32768, which the reset above 12 never meets;
+    // 32767 draws as 15, white.
+    QTest::newRow("past 32767") << 32767 << 32767 << -32767 << -32768 << QRgb(0xffffffff);
 }
 
 void Form4Test::colourIndexBeyondThePalette()
@@ -669,6 +702,7 @@ void Form4Test::colourIndexBeyondThePalette()
     QFETCH(int, curves);
     QFETCH(int, firstDot);
     QFETCH(int, after);
+    QFETCH(QRgb, curveColour);
     PlotRoad road;
     QVERIFY(road.avanti());
     QVERIFY(road.riprendi());
@@ -677,7 +711,7 @@ void Form4Test::colourIndexBeyondThePalette()
     road.program.Show(road.form4());
     QVERIFY(QTest::qWaitForWindowActive(&road.form4()));
     QCOMPARE(dots(road.ops, 1).front().colour, QBColor(curves));
-    QCOMPARE(QBColor(curves), kPalette[std::size_t(((curves % 16) + 16) % 16)]);
+    QCOMPARE(QBColor(curves), curveColour);
     const std::vector<DotOp> blend = dots(road.ops, 3);
     QCOMPARE(blend.size(), std::size_t(171));
     QCOMPARE(blend.front().colour, QBColor(firstDot));
