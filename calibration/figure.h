@@ -77,11 +77,11 @@ struct FigurePoint {
 // downwards. Nothing is allocated.
 template <class Visit> void forEachFigurePoint(float P1, float CX, float CY, Visit&& visit)
 {
-    forEachTenthOfDegree([&](double a) {
+    for (const double a : tenthsOfDegree()) {
         const double XR = std::cos(a * P1) * kRadius;
         const double YR = std::sin(a * P1) * kRadius;
         visit(FigurePoint{a, XR, YR, static_cast<float>(CX + XR), static_cast<float>(CY + YR)});
-    });
+    }
 }
 
 } // namespace velmora::calibration

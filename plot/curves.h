@@ -111,15 +111,15 @@ concept CurveVisitor = requires(V visitor, Point p)
 template <CurveVisitor Visitor>
 void traceCurves(const CurveConstants& k, const PlotFrame& frame, Visitor&& visitor)
 {
-    forEachTenthOfDegree([&](double theta) {
+    for (const double theta : tenthsOfDegree()) {
         const Point ellipse = ellipsePoint(k.Va, k.Vb, theta, k.P1);
         if (!frame.contains(ellipse))
-            return;
+            continue;
         visitor.ellipseDot(ellipse);
         const std::optional<Point> parabola = parabolaPoint(k.Vc, k.OX, k.OY, theta, k.P1);
         if (parabola && frame.contains(*parabola))
             visitor.parabolaDot(*parabola);
-    });
+    }
 }
 
 // A step function may return false to end the run early (the user cancelled it).

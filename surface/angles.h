@@ -16,15 +16,36 @@ inline constexpr float degreeFactor()
 inline constexpr double kTenthOfDegree = 0.1;
 inline constexpr double kFullTurn = 360;
 
-// Hands visit every angle of a turn in tenths of a degree: 0, 0.1, 0.2, ... The angle is
-// advanced by repeated addition in double precision, never computed from a count: its
+// Every angle of a turn in tenths of a degree, for a range-for: 0, 0.1, 0.2, ... The angle
+// is advanced by repeated addition in double precision, never computed from a count: its
 // rounding is what the loop's end depends on. After 3600 additions it stands at
 // 360.00000000001336, past 360, so there are 3600 angles, the last 359.90000000001334, and
-// the angle of 360 degrees (the same point as 0) is not visited again.
-template <class Visit> void forEachTenthOfDegree(Visit&& visit)
+// the angle of 360 degrees (the same point as 0) does not come again. The loop's body stays
+// in the caller, where the sine and cosine of one angle are taken once for all its uses.
+class TenthsOfDegree {
+public:
+    struct End {};
+    class Angle {
+    public:
+        double operator*() const { return m_angle; }
+        Angle& operator++()
+        {
+            m_angle += kTenthOfDegree;
+            return *this;
+        }
+        bool operator!=(End) const { return m_angle <= kFullTurn; }
+
+    private:
+        double m_angle = 0;
+    };
+
+    Angle begin() const { return {}; }
+    End end() const { return {}; }
+};
+
+inline constexpr TenthsOfDegree tenthsOfDegree()
 {
-    for (double angle = 0; angle <= kFullTurn; angle += kTenthOfDegree)
-        visit(angle);
+    return {};
 }
 
 } // namespace velmora
