@@ -56,6 +56,9 @@ LongRun::~LongRun()
 
 bool LongRun::check(double fraction)
 {
+    // A step between two ticks must not undo the user's "Annulla".
+    if (m_cancelled)
+        return false;
     const std::int64_t now = elapsedNs() / 1'000'000;
     if (!m_dialog) {
         if (now < kDialogAfterMs)

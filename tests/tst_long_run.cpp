@@ -339,8 +339,9 @@ void LongRunTest::cancelKeepsWhatWasDone()
             done.push_back(step);
         }
         QVERIFY(run.cancelled());
-        // Once cancelled, every step says so.
+        // Once cancelled, every step says so, whether it looks at the clock or not.
         QVERIFY(!run.keepGoing(8193, 100'000));
+        QVERIFY(!run.keepGoing(12288, 100'000));
         QCOMPARE(fake.ticks, 2);
     }
     QCOMPARE(done.size(), std::size_t(8192));
