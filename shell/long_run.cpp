@@ -110,9 +110,12 @@ void LongRun::answerFollowingQuestions()
             if (asked > kLeftOverNs)
                 m_conversing = true;
             lastAnswer = now;
-        } else if (now - lastAnswer > quiet || now > kAnswersAtMostNs) {
+        } else if (now - lastAnswer > quiet) {
             return;
         }
+        // However fast the questions come, the rest of the tick is the drawing's.
+        if (now >= kAnswersAtMostNs)
+            return;
     }
 }
 

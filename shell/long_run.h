@@ -66,7 +66,8 @@ private:
     // After a tick, how long the run waits for a screen reader's next question: a
     // question's answer reaches the reader and its next question comes back within a
     // fraction of a millisecond once it is warm, within a few when it starts reading. At
-    // most half of a tick goes to answering, however much is asked.
+    // most half of a tick goes to answering, however much is asked: the cap holds whether
+    // questions keep coming or not.
     static constexpr std::int64_t kLeftOverNs = 50'000;
     static constexpr std::int64_t kQuietNs = 2'000'000;
     static constexpr std::int64_t kQuietInConversationNs = 5'000'000;

@@ -275,6 +275,9 @@ void LongRunTest::answeringKeepsToItsShareOfATick_data()
     QTest::newRow("events left over from the tick") << true << 1 << 0 << 4 << 3;
     QTest::newRow("a reader reads the dialog") << true << 5 << 0 << 8 << 6;
     QTest::newRow("the conversation goes on") << true << 5 << 5 << 8 << 11;
+    QTest::newRow("questions keep coming") << true << 2000 << 0 << 25 << 6;
+    QTest::newRow("questions keep coming tick after tick") << true << 2000 << 2000 << 25 << 25;
+    QTest::newRow("the last wait cut short") << true << 24 << 0 << 25 << 6;
 }
 
 void LongRunTest::answeringKeepsToItsShareOfATick()
@@ -299,11 +302,15 @@ void LongRunTest::answeringKeepsToItsShareOfATick()
     QVERIFY(run.keepGoing(4096, 1e9));
     QCOMPARE(fake.ticks, 1);
     const int batches = fake.batches;
-    QVERIFY2(fake.now - tickAt <= 25 * kMs, "the first tick answered past its share");
+    QVERIFY2(fake.now - tickAt <= 25 * kMs,
+             qPrintable(QStringLiteral("the first tick answered for %1 ms")
+                            .arg(double(fake.now - tickAt) / 1e6)));
     fake.now += 50 * kMs;
     QVERIFY(run.keepGoing(8192, 1e9));
     QCOMPARE(fake.ticks, 2);
-    QVERIFY2(fake.now - tickAt <= 25 * kMs, "the second tick answered past its share");
+    QVERIFY2(fake.now - tickAt <= 25 * kMs,
+             qPrintable(QStringLiteral("the second tick answered for %1 ms")
+                            .arg(double(fake.now - tickAt) / 1e6)));
     QCOMPARE(batches, firstBatches);
     QCOMPARE(fake.batches - batches, secondBatches);
 }
