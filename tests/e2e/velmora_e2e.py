@@ -95,7 +95,8 @@ def key(*names):
 
 
 def type_text(text):
-    run("xdotool", "type", "--delay", "10", text)
+    # A text may start with a minus sign, which is no option.
+    run("xdotool", "type", "--delay", "10", "--", text)
 
 
 def find_windows(name, pid=None):
