@@ -9,6 +9,7 @@ The screen is read afresh before every action (the window manager's client list)
 the sequence follows what the program really shows; the same seed gives the same
 choices as long as the program answers the same way."""
 
+import functools
 import random
 import re
 import subprocess
@@ -69,19 +70,11 @@ class Stop(e2e.Failure):
     pass
 
 
-def type_text(text):
-    # A text may start with a minus sign, which is no option.
-    e2e.run("xdotool", "type", "--delay", "1", "--", text)
-
-
-def click_at(x, y):
-    # XTEST events reach the server in order: no need to wait for the pointer to arrive,
-    # and none of xdotool's tenth of a second after a click.
-    e2e.run("xdotool", "mousemove", str(x), str(y), "mousedown", "1", "mouseup", "1")
-
-
-def key(*names):
-    e2e.run("xdotool", "key", "--delay", "1", *names)
+# The monkey acts as fast as the program takes input: keys and characters a millisecond
+# apart, clicks without waiting for the pointer to arrive or for xdotool's pause after them.
+type_text = functools.partial(e2e.type_text, delay=1)
+click_at = functools.partial(e2e.click_at, wait=False)
+key = functools.partial(e2e.key, delay=1)
 
 
 def region_pixels(region):
@@ -322,7 +315,7 @@ class Monkey:
         them keeps it a text that is refused."""
         last = "x" if (form, field) == ("Form3", "Text6") else "7"
         unit = "9" * (LONG_TEXT_LENGTH // 16 - 1) + last
-        e2e.run("xdotool", "type", "--delay", "0", unit)
+        e2e.type_text(unit, delay=0)
         for _ in range(4):
             key("ctrl+a", "ctrl+c", "End", "ctrl+v")
 

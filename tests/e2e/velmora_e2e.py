@@ -82,21 +82,29 @@ class Window:
 _pointer = [None]
 
 
-def click_at(x, y):
-    # Moving to where the pointer already is with --sync waits for seconds: nudge first.
-    if _pointer[0] == (x, y):
-        run("xdotool", "mousemove", str(x + 1), str(y))
-    run("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
+def click_at(x, y, wait=True):
+    """Clicks at a place on the screen. Waiting, the pointer is seen to arrive first and
+    xdotool pauses after the click; without waiting the click follows at once, which is
+    enough since XTEST events reach the server in order."""
+    if wait:
+        # Moving to where the pointer already is with --sync waits for seconds: nudge first.
+        if _pointer[0] == (x, y):
+            run("xdotool", "mousemove", str(x + 1), str(y))
+        run("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
+    else:
+        run("xdotool", "mousemove", str(x), str(y), "mousedown", "1", "mouseup", "1")
     _pointer[0] = (x, y)
 
 
-def key(*names):
-    run("xdotool", "key", "--delay", "30", *names)
+def key(*names, delay=30):
+    """Presses the keys one after another, delay milliseconds apart."""
+    run("xdotool", "key", "--delay", str(delay), *names)
 
 
-def type_text(text):
+def type_text(text, delay=10):
+    """Types the text, delay milliseconds between characters."""
     # A text may start with a minus sign, which is no option.
-    run("xdotool", "type", "--delay", "10", "--", text)
+    run("xdotool", "type", "--delay", str(delay), "--", text)
 
 
 def find_windows(name, pid=None):
