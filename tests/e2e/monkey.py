@@ -30,11 +30,6 @@ BUTTONS = {
               "RIPRENDI": (960, 720, 1695, 615),
               "Traccia linee di LIVELLO": (3000, 1800, 1695, 615)},
 }
-ESCI = {
-    "Form2": (360, 4080, 1695, 615),
-    "Form3": (1080, 6000, 1935, 735),
-    "Form4": (960, 1800, 1695, 615),
-}
 FIELDS = {
     "Form2": {"Text1": (360, 2880, 735, 375)},
     "Form3": {"Text1": (720 + 1560, 960 + 360, 495, 375),
@@ -355,8 +350,8 @@ class Monkey:
             return
         _, _, w, h = e2e.Window(windows[name]).geometry()
         px, py = self.rng.randrange(w), self.rng.randrange(int(h * 0.55), h)
-        if name in ESCI:
-            left, top, width, height = (v / e2e.TWIPS_PER_PIXEL for v in ESCI[name])
+        if name in e2e.ESCI:
+            left, top, width, height = (v / e2e.TWIPS_PER_PIXEL for v in e2e.ESCI[name])
             if left <= px <= left + width and top <= py <= top + height:
                 return
         self.note(f"click: {name} at {px},{py}")
@@ -542,4 +537,4 @@ class Monkey:
         name = next(n for n in ("Form3", "Form2", "Form4") if n in windows)
         wid = self.front(name)
         self.note(f"click: {name} ESCI")
-        self.click(wid, ESCI[name], jitter=False)
+        self.click(wid, e2e.ESCI[name], jitter=False)

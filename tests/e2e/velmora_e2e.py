@@ -126,6 +126,14 @@ def active_window_name():
     return run("xdotool", "getactivewindow", "getwindowname", check_rc=False).strip()
 
 
+# Where ESCI is in each window that has one, in twips from the client area's corner.
+ESCI = {
+    "Form2": (360, 4080, 1695, 615),
+    "Form3": (1080, 6000, 1935, 735),
+    "Form4": (960, 1800, 1695, 615),
+}
+
+
 def screenshot_root(path):
     run("import", "-window", "root", path)
     return path
@@ -159,6 +167,16 @@ class Program:
             return self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             raise Failure("velmora did not end")
+
+    def check_exit(self, after="", timeout=10.0):
+        """Waits for the program to end and checks that it ended with exit code 0."""
+        rc = self.wait_exit(timeout)
+        check(rc == 0, f"exit code {rc}" + (f" {after}" if after else ""))
+
+    def esci(self, name):
+        """Clicks ESCI in the window of that name: the program ends with exit code 0."""
+        self.window(name).click_twips(*ESCI[name])
+        self.check_exit("after ESCI")
 
     def running(self):
         return self.process.poll() is None
