@@ -6,10 +6,12 @@
 #include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProgressDialog>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace velmora {
 
@@ -17,10 +19,31 @@ namespace {
 constexpr int kProgressSteps = 1000;
 }
 
-LongRun::LongRun(QWidget* window, ActivationTracker& activation)
-    : m_window(window), m_activation(activation)
+LongRun::World LongRun::World::live()
 {
-    m_clock.start();
+    QElapsedTimer clock;
+    clock.start();
+    return {
+        [clock] { return clock.nsecsElapsed(); },
+        [] { QCoreApplication::processEvents(); },
+        [] {
+            QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+            return dispatcher && dispatcher->processEvents(QEventLoop::AllEvents);
+        },
+        // Without an event dispatcher no question could be answered either.
+        [] { return QAbstractEventDispatcher::instance() && QAccessible::isActive(); },
+    };
+}
+
+LongRun::LongRun(QWidget* window, ActivationTracker& activation)
+    : LongRun(window, activation, World::live())
+{
+}
+
+LongRun::LongRun(QWidget* window, ActivationTracker& activation, World world)
+    : m_window(window), m_activation(activation), m_world(std::move(world)),
+      m_started(m_world.nanoseconds())
+{
 }
 
 LongRun::~LongRun()
@@ -33,7 +56,10 @@ LongRun::~LongRun()
 
 bool LongRun::check(double fraction)
 {
-    const std::int64_t now = m_clock.elapsed();
+    // A step between two ticks must not undo the user's "Annulla".
+    if (m_cancelled)
+        return false;
+    const std::int64_t now = elapsedNs() / 1'000'000;
     if (!m_dialog) {
         if (now < kDialogAfterMs)
             return true;
@@ -55,7 +81,7 @@ bool LongRun::check(double fraction)
     const double clamped = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
     m_dialog->setValue(static_cast<int>(clamped * (kProgressSteps - 1)));
     // The window's repaint and the user's "Annulla" wait in the event queue.
-    QCoreApplication::processEvents();
+    m_world.handlePendingEvents();
     answerFollowingQuestions();
     m_cancelled = m_dialog->wasCanceled();
     return !m_cancelled;
@@ -69,26 +95,27 @@ void LongRun::answerFollowingQuestions()
     // keep coming, waits a moment for a next one (longer once a conversation is going on)
     // and never longer than a cap in all. Without an assistive tool nobody asks, and the
     // run loses no time waiting.
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    if (!dispatcher || !QAccessible::isActive())
+    if (!m_world.assistiveToolActive())
         return;
     const std::int64_t quiet = m_conversing ? kQuietInConversationNs : kQuietNs;
     m_conversing = false;
-    QElapsedTimer burst;
-    burst.start();
+    const std::int64_t start = elapsedNs();
     std::int64_t lastAnswer = 0;
     for (;;) {
-        const std::int64_t asked = burst.nsecsElapsed();
-        const bool answered = dispatcher->processEvents(QEventLoop::AllEvents);
-        const std::int64_t now = burst.nsecsElapsed();
+        const std::int64_t asked = elapsedNs() - start;
+        const bool answered = m_world.handleOneBatch();
+        const std::int64_t now = elapsedNs() - start;
         if (answered) {
             // What comes at once is left over from the tick; what comes later was asked.
             if (asked > kLeftOverNs)
                 m_conversing = true;
             lastAnswer = now;
-        } else if (now - lastAnswer > quiet || now > kAnswersAtMostNs) {
+        } else if (now - lastAnswer > quiet) {
             return;
         }
+        // However fast the questions come, the rest of the tick is the drawing's.
+        if (now >= kAnswersAtMostNs)
+            return;
     }
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QElapsedTimer>
-
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QProgressDialog;
@@ -21,7 +20,23 @@ class ActivationTracker;
 // either.
 class LongRun {
 public:
+    // What the run asks of the world around it: the time, and the handling of the events
+    // that wait meanwhile. The program's own answers come from live(); tests give theirs.
+    struct World {
+        // A monotonic clock, in nanoseconds.
+        std::function<std::int64_t()> nanoseconds;
+        // Handles every pending event (a tick's repaint and the user's clicks).
+        std::function<void()> handlePendingEvents;
+        // Handles one batch of pending events; true if anything was handled.
+        std::function<bool()> handleOneBatch;
+        // Whether an assistive tool is there to ask questions.
+        std::function<bool()> assistiveToolActive;
+
+        static World live();
+    };
+
     LongRun(QWidget* window, ActivationTracker& activation);
+    LongRun(QWidget* window, ActivationTracker& activation, World world);
     ~LongRun();
     LongRun(const LongRun&) = delete;
     LongRun& operator=(const LongRun&) = delete;
@@ -46,11 +61,13 @@ private:
 
     bool check(double fraction);
     void answerFollowingQuestions();
+    std::int64_t elapsedNs() const { return m_world.nanoseconds() - m_started; }
 
     // After a tick, how long the run waits for a screen reader's next question: a
     // question's answer reaches the reader and its next question comes back within a
     // fraction of a millisecond once it is warm, within a few when it starts reading. At
-    // most half of a tick goes to answering, however much is asked.
+    // most half of a tick goes to answering, however much is asked: the cap holds whether
+    // questions keep coming or not.
     static constexpr std::int64_t kLeftOverNs = 50'000;
     static constexpr std::int64_t kQuietNs = 2'000'000;
     static constexpr std::int64_t kQuietInConversationNs = 5'000'000;
@@ -58,7 +75,8 @@ private:
 
     QWidget* m_window;
     ActivationTracker& m_activation;
-    QElapsedTimer m_clock;
+    World m_world;
+    std::int64_t m_started;
     std::int64_t m_lastEvents = 0;
     std::unique_ptr<QProgressDialog> m_dialog;
     bool m_cancelled = false;

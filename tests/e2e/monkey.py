@@ -9,6 +9,7 @@ The screen is read afresh before every action (the window manager's client list)
 the sequence follows what the program really shows; the same seed gives the same
 choices as long as the program answers the same way."""
 
+import functools
 import random
 import re
 import subprocess
@@ -28,11 +29,6 @@ BUTTONS = {
     "Form4": {"Cancella e riprendi": (3000, 720, 1695, 615),
               "RIPRENDI": (960, 720, 1695, 615),
               "Traccia linee di LIVELLO": (3000, 1800, 1695, 615)},
-}
-ESCI = {
-    "Form2": (360, 4080, 1695, 615),
-    "Form3": (1080, 6000, 1935, 735),
-    "Form4": (960, 1800, 1695, 615),
 }
 FIELDS = {
     "Form2": {"Text1": (360, 2880, 735, 375)},
@@ -69,19 +65,11 @@ class Stop(e2e.Failure):
     pass
 
 
-def type_text(text):
-    # A text may start with a minus sign, which is no option.
-    e2e.run("xdotool", "type", "--delay", "1", "--", text)
-
-
-def click_at(x, y):
-    # XTEST events reach the server in order: no need to wait for the pointer to arrive,
-    # and none of xdotool's tenth of a second after a click.
-    e2e.run("xdotool", "mousemove", str(x), str(y), "mousedown", "1", "mouseup", "1")
-
-
-def key(*names):
-    e2e.run("xdotool", "key", "--delay", "1", *names)
+# The monkey acts as fast as the program takes input: keys and characters a millisecond
+# apart, clicks without waiting for the pointer to arrive or for xdotool's pause after them.
+type_text = functools.partial(e2e.type_text, delay=1)
+click_at = functools.partial(e2e.click_at, wait=False)
+key = functools.partial(e2e.key, delay=1)
 
 
 def region_pixels(region):
@@ -322,7 +310,7 @@ class Monkey:
         them keeps it a text that is refused."""
         last = "x" if (form, field) == ("Form3", "Text6") else "7"
         unit = "9" * (LONG_TEXT_LENGTH // 16 - 1) + last
-        e2e.run("xdotool", "type", "--delay", "0", unit)
+        e2e.type_text(unit, delay=0)
         for _ in range(4):
             key("ctrl+a", "ctrl+c", "End", "ctrl+v")
 
@@ -362,8 +350,8 @@ class Monkey:
             return
         _, _, w, h = e2e.Window(windows[name]).geometry()
         px, py = self.rng.randrange(w), self.rng.randrange(int(h * 0.55), h)
-        if name in ESCI:
-            left, top, width, height = (v / e2e.TWIPS_PER_PIXEL for v in ESCI[name])
+        if name in e2e.ESCI:
+            left, top, width, height = (v / e2e.TWIPS_PER_PIXEL for v in e2e.ESCI[name])
             if left <= px <= left + width and top <= py <= top + height:
                 return
         self.note(f"click: {name} at {px},{py}")
@@ -549,4 +537,4 @@ class Monkey:
         name = next(n for n in ("Form3", "Form2", "Form4") if n in windows)
         wid = self.front(name)
         self.note(f"click: {name} ESCI")
-        self.click(wid, ESCI[name], jitter=False)
+        self.click(wid, e2e.ESCI[name], jitter=False)

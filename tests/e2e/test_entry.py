@@ -17,7 +17,6 @@ MESSAGE = "Asse Magg.di A non è un numero"
 TEXT1 = (720 + 1560, 960 + 360, 495, 375)
 TEXT2 = (720 + 1560, 960 + 960, 495, 375)
 AVANTI = (4080, 6000, 1935, 735)
-ESCI = (1080, 6000, 1935, 735)
 
 NOTES = ["Se  BETA0 < 20 la curva risultante", "sarà data con punti molto distanti.",
          "Gli ASSI non devono superare il ", "valore 45.",
@@ -89,9 +88,7 @@ def test(program, out):
     e2e.check("abc" not in texts, "Text1 still holds abc")
     e2e.check("10" in texts and "170" in texts, f"other fields lost their texts: {texts}")
 
-    form3.click_twips(*ESCI)
-    rc = program.wait_exit()
-    e2e.check(rc == 0, f"exit code {rc}")
+    program.esci("Form3")
 
 
 e2e.main(test)

@@ -138,8 +138,7 @@ def test(program, out):
     e2e.check(runs(line, BLACK) == [2 * SCALE], f"the plot's solid axis reads {line}")
 
     e2e.key("space")  # ESCI holds the focus
-    rc = program.wait_exit()
-    e2e.check(rc == 0, f"exit code {rc}")
+    program.check_exit("after ESCI")
 
 
 # Set before the program starts: it inherits the environment.

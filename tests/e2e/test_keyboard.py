@@ -143,8 +143,7 @@ def test(program, out):
     for control in FORM4[4:] + FORM4[:1]:
         tab_to(control)
     e2e.key("space")
-    rc = program.wait_exit()
-    e2e.check(rc == 0, f"exit code {rc}")
+    program.check_exit("after ESCI")
 
 
 e2e.main(test)

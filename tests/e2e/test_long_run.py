@@ -70,9 +70,7 @@ def test(program, out):
 
     form4.click_twips(960, 720, 1695, 615)  # RIPRENDI: the program takes input again
     e2e.wait_until(lambda: e2e.active_window_name() == "Form3", what="Form3 active again")
-    form3.click_twips(1080, 6000, 1935, 735)  # ESCI
-    rc = program.wait_exit()
-    e2e.check(rc == 0, f"exit code {rc}")
+    program.esci("Form3")
 
 
 e2e.main(test)

@@ -44,8 +44,7 @@ def test(program, out):
                 cause = f"{cause}; sanitizer report: {report} (see {program.stderr_path})"
             raise e2e.Failure(f"{cause}, at action {m.done} of seed {seed} (replay with "
                               f"{replay}; the actions are in {out}/actions.log)")
-        rc = program.wait_exit()
-        e2e.check(rc == 0, f"exit code {rc} after ESCI (replay with {replay})")
+        program.check_exit(f"after ESCI (replay with {replay})")
     tally = ", ".join(f"{kind} {count}" for kind, count in sorted(m.tally.items()))
     print(f"monkey: seed {seed}: {m.done} actions in {time.monotonic() - start:.0f} s "
           f"({tally}; {m.huge_beta0_runs} long runs cancelled); {name} answered in "

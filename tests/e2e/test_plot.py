@@ -88,9 +88,7 @@ def test(program, out):
     e2e.check(count(cleared, GREEN, ellipse_45) > 0, "no green ellipse after clearing")
     e2e.check(count(cleared, BLACK, ellipse_45) == 0, "the black ellipse was not cleared")
 
-    form4.click_twips(960, 1800, 1695, 615)  # ESCI
-    rc = program.wait_exit()
-    e2e.check(rc == 0, f"exit code {rc}")
+    program.esci("Form4")
 
 
 os.environ["LANG"] = "it_IT.UTF-8"

@@ -21,9 +21,7 @@ def test(program, out):
     e2e.wait_until(lambda: e2e.active_window_name() == "Form2", what="Form2 active")
     program.shot(form2, "form2.png")
 
-    form2.click_twips(360, 4080, 1695, 615)  # ESCI
-    rc = program.wait_exit()
-    e2e.check(rc == 0, f"exit code {rc}")
+    program.esci("Form2")
 
 
 e2e.main(test)

@@ -82,20 +82,29 @@ class Window:
 _pointer = [None]
 
 
-def click_at(x, y):
-    # Moving to where the pointer already is with --sync waits for seconds: nudge first.
-    if _pointer[0] == (x, y):
-        run("xdotool", "mousemove", str(x + 1), str(y))
-    run("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
+def click_at(x, y, wait=True):
+    """Clicks at a place on the screen. Waiting, the pointer is seen to arrive first and
+    xdotool pauses after the click; without waiting the click follows at once, which is
+    enough since XTEST events reach the server in order."""
+    if wait:
+        # Moving to where the pointer already is with --sync waits for seconds: nudge first.
+        if _pointer[0] == (x, y):
+            run("xdotool", "mousemove", str(x + 1), str(y))
+        run("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
+    else:
+        run("xdotool", "mousemove", str(x), str(y), "mousedown", "1", "mouseup", "1")
     _pointer[0] = (x, y)
 
 
-def key(*names):
-    run("xdotool", "key", "--delay", "30", *names)
+def key(*names, delay=30):
+    """Presses the keys one after another, delay milliseconds apart."""
+    run("xdotool", "key", "--delay", str(delay), *names)
 
 
-def type_text(text):
-    run("xdotool", "type", "--delay", "10", text)
+def type_text(text, delay=10):
+    """Types the text, delay milliseconds between characters."""
+    # A text may start with a minus sign, which is no option.
+    run("xdotool", "type", "--delay", str(delay), "--", text)
 
 
 def find_windows(name, pid=None):
@@ -115,6 +124,14 @@ def wait_window(name, pid=None, timeout=10.0):
 
 def active_window_name():
     return run("xdotool", "getactivewindow", "getwindowname", check_rc=False).strip()
+
+
+# Where ESCI is in each window that has one, in twips from the client area's corner.
+ESCI = {
+    "Form2": (360, 4080, 1695, 615),
+    "Form3": (1080, 6000, 1935, 735),
+    "Form4": (960, 1800, 1695, 615),
+}
 
 
 def screenshot_root(path):
@@ -150,6 +167,16 @@ class Program:
             return self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             raise Failure("velmora did not end")
+
+    def check_exit(self, after="", timeout=10.0):
+        """Waits for the program to end and checks that it ended with exit code 0."""
+        rc = self.wait_exit(timeout)
+        check(rc == 0, f"exit code {rc}" + (f" {after}" if after else ""))
+
+    def esci(self, name):
+        """Clicks ESCI in the window of that name: the program ends with exit code 0."""
+        self.window(name).click_twips(*ESCI[name])
+        self.check_exit("after ESCI")
 
     def running(self):
         return self.process.poll() is None
