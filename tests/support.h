@@ -1,6 +1,8 @@
 #pragma once
 
+#include "shell/activation.h"
 #include "shell/form_window.h"
+#include "shell/navigation.h"
 #include "surface/dialogs.h"
 
 #include <QStringList>
@@ -8,6 +10,21 @@
 #include <functional>
 
 namespace velmora::test {
+
+// The windows' navigation without the program: it shows nothing, and counts what it was
+// asked for.
+class StandAloneNavigation final : public Navigation {
+public:
+    void showCalibration() override { ++shown; }
+    void showEntry() override { ++shown; }
+    void showPlot() override { ++shown; }
+    void End() override { ended = true; }
+    ActivationTracker& activation() override { return tracker; }
+
+    ActivationTracker tracker;
+    int shown = 0;
+    bool ended = false;
+};
 
 // A window of the program's own that counts the runs of its activation handler.
 class CountingWindow : public FormWindow {

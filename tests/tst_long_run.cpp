@@ -5,6 +5,7 @@
 #include "shell/activation.h"
 #include "shell/application.h"
 #include "shell/long_run.h"
+#include "support.h"
 #include "surface/dialogs.h"
 
 #include <QApplication>
@@ -112,6 +113,7 @@ private slots:
     void answeringKeepsToItsShareOfATick();
     void cancelKeepsWhatWasDone_data();
     void cancelKeepsWhatWasDone();
+    void noActivationWhileTheDialogIsUp();
 };
 
 void LongRunTest::initTestCase()
@@ -355,6 +357,31 @@ void LongRunTest::cancelKeepsWhatWasDone()
     QCOMPARE(done.front(), 0);
     QCOMPARE(done.back(), 8191);
     QVERIFY(!progressDialog(window));
+}
+
+void LongRunTest::noActivationWhileTheDialogIsUp()
+{
+    test::StandAloneNavigation navigation;
+    test::CountingWindow window(navigation, QStringLiteral("A"));
+    test::CountingWindow other(navigation, QStringLiteral("B"));
+    FakeWorld fake;
+    {
+        LongRun run(&window, navigation.tracker, fake.world());
+        QVERIFY(run.keepGoing(0, 1e9));
+        // Before the dialog, the windows' activations run as ever.
+        navigation.tracker.windowActivated(other);
+        QCOMPARE(other.activations, 1);
+        fake.at(500);
+        QVERIFY(run.keepGoing(4096, 1e9));
+        QVERIFY(progressDialog(window));
+        // While it is up an activation runs nothing and is forgotten.
+        navigation.tracker.windowActivated(window);
+        QCOMPARE(window.activations, 0);
+        QCOMPARE(navigation.tracker.lastActive(), &other);
+    }
+    // The run is over: the next activation runs again.
+    navigation.tracker.windowActivated(window);
+    QCOMPARE(window.activations, 1);
 }
 
 QTEST_MAIN(LongRunTest)
