@@ -1,3 +1,4 @@
+#include "app/command_line.h"
 #include "app/program.h"
 #include "shell/application.h"
 
@@ -5,8 +6,12 @@
 
 int main(int argc, char* argv[])
 {
+    if (const std::optional<int> answered = velmora::answerInformationOptions(argc, argv))
+        return *answered;
     QApplication application(argc, argv);
     velmora::setUpApplication(application);
+    if (const std::optional<int> refused = velmora::refuseUnknownArguments(application))
+        return *refused;
     velmora::Program program;
     program.start();
     return QApplication::exec();

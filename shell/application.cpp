@@ -10,10 +10,20 @@
 
 namespace velmora {
 
+void nameApplication(QCoreApplication& application)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("velmora"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+}
+
 void setUpApplication(QApplication& application)
 {
-    application.setApplicationName(QStringLiteral("velmora"));
-    application.setDesktopFileName(QStringLiteral("org.velmora.Velmora"));
+    nameApplication(application);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.Velmora"));
 
     // The style the layouts are checked in: a desktop theme's own style would measure
     // buttons and fields otherwise.
@@ -26,11 +36,6 @@ void setUpApplication(QApplication& application)
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSizeF(8);
     QApplication::setFont(font);
-
-    auto* translator = new QTranslator(&application);
-    if (translator->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
 }
 
 } // namespace velmora
