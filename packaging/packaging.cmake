@@ -23,18 +23,42 @@ foreach(size IN LISTS velmora_icon_sizes)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
+# The manual pages, the Italian one the program's own, and the changelog, compressed as a
+# Debian system keeps them (no name or time stamp inside, so the same sources give the same
+# bytes).
+set(velmora_compressed
+    man/velmora.1 man1/velmora.1.gz ${CMAKE_INSTALL_MANDIR}/man1
+    man/velmora.en.1 en/man1/velmora.1.gz ${CMAKE_INSTALL_MANDIR}/en/man1
+    changelog changelog.gz ${CMAKE_INSTALL_DOCDIR})
+set(velmora_compressed_outputs)
+while(velmora_compressed)
+  list(POP_FRONT velmora_compressed source output destination)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/compressed/${output})
+  get_filename_component(output_dir ${output} DIRECTORY)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
+    COMMAND gzip -9 -n -c ${velmora_packaging_dir}/${source} > ${output}
+    DEPENDS ${velmora_packaging_dir}/${source} VERBATIM)
+  list(APPEND velmora_compressed_outputs ${output})
+  install(FILES ${output} DESTINATION ${destination})
+endwhile()
+add_custom_target(velmora_compressed ALL DEPENDS ${velmora_compressed_outputs})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmora)
 set(CPACK_PACKAGE_VENDOR "The velmora developers")
-set(CPACK_PACKAGE_CONTACT "The velmora developers")
+set(CPACK_PACKAGE_CONTACT "Velmora developers <maintainers@velmora.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "curve built point by point between an ellipse and a parabola")
+# Each line of the description within 80 columns, with the space the package's control
+# file puts before it.
 set(CPACK_PACKAGE_DESCRIPTION
-    "A small geometry demonstration in Italian, the companion of a chapter of a text.\n"
-    "It shows how a curve can be built point by point between an ellipse and a\n"
-    "parabola in the manner of Bezier: the user calibrates the screen's aspect ratio,\n"
-    "enters the six constants of the two curves, and the program plots the ellipse,\n"
-    "the parabola, the blend curve and, on request, the level lines between them.")
+    "A small geometry demonstration in Italian, the companion of a chapter of a\n"
+    "text. It shows how a curve can be built point by point between an ellipse and\n"
+    "a parabola in the manner of Bezier: the user calibrates the screen's aspect\n"
+    "ratio, enters the six constants of the two curves, and the program plots the\n"
+    "ellipse, the parabola, the blend curve and, on request, the level lines\n"
+    "between them.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)

@@ -1,8 +1,8 @@
 """Installs velmora into a scratch prefix and packs it for Debian, then checks what a
 desktop and a fresh Debian 12 need: the files in their places, the desktop entry and the
 metadata accepted by their validators and naming one another, the icon in every size,
-the package's declared dependencies covering everything the program opens, and the
-unpacked program starting. Nothing is installed onto this machine.
+the package's declared dependencies covering everything the program opens, lintian finding
+no error and no warning, and the unpacked program starting. Nothing is installed onto this machine.
 
     test_package.py --cmake CMAKE --cpack CPACK --build-dir DIR --source-dir DIR --scratch DIR
 """
@@ -30,6 +30,9 @@ EXPECTED_FILES = [
     f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
     *(f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in PNG_SIZES),
     "share/doc/velmora/copyright",
+    "share/doc/velmora/changelog.gz",
+    "share/man/man1/velmora.1.gz",
+    "share/man/en/man1/velmora.1.gz",
 ]
 
 options = None
@@ -250,6 +253,33 @@ class DebianPackage(unittest.TestCase):
                 files[path.removeprefix("./")] = mode
         self.assertEqual(sorted(files), sorted(f"usr/{relative}" for relative in EXPECTED_FILES))
         self.assertEqual(files["usr/bin/velmora"], "-rwxr-xr-x")
+
+    def test_lintian_finds_no_error_and_no_warning(self):
+        # Pedantic and informational tags are printed for the record, not failed on.
+        result = subprocess.run(["lintian", "--display-info", "--pedantic", self.deb],
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        tags = [line for line in result.stdout.splitlines() if re.match(r"[A-Z]: ", line)]
+        for tag in tags:
+            print(f"lintian: {tag}", file=sys.stderr)
+        self.assertEqual([tag for tag in tags if tag[0] in "EW"], [])
+        self.assertNotIn(result.returncode, (2,), result.stdout)
+
+    def test_changelog_names_the_packaged_version(self):
+        # A new version without its changelog entry would ship the old one's.
+        changelog = options.source_dir / "packaging/changelog"
+        version = run("dpkg-parsechangelog", "-l", changelog, "-S", "Version").strip()
+        self.assertEqual(version, run("dpkg-deb", "-f", self.deb, "Version").strip())
+
+    def test_manual_pages_read_cleanly(self):
+        for page in ("man1/velmora.1.gz", "en/man1/velmora.1.gz"):
+            with self.subTest(page=page):
+                path = self.root / "usr/share/man" / page
+                result = subprocess.run(["man", "--warnings", "-l", "-Tutf8", "-Z", path],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                        text=True, env=dict(os.environ, LC_ALL="C.UTF-8"))
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                text = run("man", "-l", path)
+                self.assertIn("--version", text.replace("\u2010", "-"))
 
     def test_unpacked_tree_passes_appstream_tree_validation(self):
         # Checks the metadata against the desktop entry and icons as they lie in the package.
