@@ -29,10 +29,11 @@ void Surface::resizeArea(QSize logicalSize, qreal devicePixelRatio)
     m_area = logicalSize.expandedTo(QSize(1, 1));
     m_dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     const QSize device(qCeil(m_area.width() * m_dpr), qCeil(m_area.height() * m_dpr));
-    if (!m_backing.growTo(device, m_background))
-        return;
+    const bool grown = m_backing.growTo(device, m_background);
+    // The pen is in logical pixels: a new ratio changes it, whether the image grew or not.
     updatePen();
-    touch();
+    if (grown)
+        touch();
 }
 
 void Surface::ScaleMode(int mode)

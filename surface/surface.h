@@ -51,8 +51,8 @@ public:
     Surface();
     Surface(QSize logicalSize, qreal devicePixelRatio = 1.0);
 
-    // The client area changed: the image grows to cover it and keeps what it holds.
-    // The user scale keeps the mapping it had when it was set.
+    // The client area changed: the image grows to cover it and keeps what it holds, and
+    // the pen takes the new ratio. The user scale keeps the mapping it had when it was set.
     void resizeArea(QSize logicalSize, qreal devicePixelRatio);
     QSize areaSize() const { return m_area; }
     qreal devicePixelRatio() const { return m_dpr; }

@@ -204,6 +204,10 @@ private slots:
     void wideLines();
     void widePenJustOutsideEachEdge_data();
     void widePenJustOutsideEachEdge();
+
+    // The pen and the pixels a surface keeps through a change of ratio and a move.
+    void penFollowsTheDevicePixelRatio_data();
+    void penFollowsTheDevicePixelRatio();
 };
 
 void SurfaceTest::userScaleMapsOntoTheArea_data()
@@ -960,6 +964,47 @@ void SurfaceTest::widePenJustOutsideEachEdge()
     raster::plotLine(buffer.view(), line.x1(), line.y1(), line.x2(), line.y2(), kInk, pen, dotted);
     QCOMPARE(buffer.inked(), pixelsOf(expected));
     QCOMPARE(buffer.strays(), 0);
+}
+
+// The pen is in logical pixels: when the device pixel ratio changes, its width in device
+// pixels follows, whether the image has to grow or is large enough already. A dot at
+// (10.5, 10.5) and a line from (10.5, 20.5) to (30.5, 20.5), in the scale set before.
+void SurfaceTest::penFollowsTheDevicePixelRatio_data()
+{
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<qreal>("dpr");
+    QTest::addColumn<QSize>("newArea");
+    QTest::addColumn<qreal>("newDpr");
+    QTest::addColumn<QRect>("dot");
+    QTest::addColumn<QRect>("line");
+
+    QTest::newRow("a rising ratio grows the image and the pen")
+        << QSize(100, 50) << 1.0 << QSize(100, 50) << 2.0 << QRect(10, 10, 2, 2)
+        << QRect(9, 19, 22, 2);
+    QTest::newRow("a falling ratio narrows the pen though the image stays")
+        << QSize(100, 50) << 2.0 << QSize(100, 50) << 1.0 << QRect(21, 21, 1, 1)
+        << QRect(21, 41, 41, 1);
+    QTest::newRow("a rising ratio widens the pen though the image stays")
+        << QSize(200, 100) << 1.0 << QSize(100, 50) << 2.0 << QRect(10, 10, 2, 2)
+        << QRect(9, 19, 22, 2);
+}
+
+void SurfaceTest::penFollowsTheDevicePixelRatio()
+{
+    QFETCH(QSize, area);
+    QFETCH(qreal, dpr);
+    QFETCH(QSize, newArea);
+    QFETCH(qreal, newDpr);
+    QFETCH(QRect, dot);
+    QFETCH(QRect, line);
+    Surface surface = pixelSurface(area, dpr);
+    surface.resizeArea(newArea, newDpr);
+    QCOMPARE(surface.image().size(), QSize(200, 100));
+    surface.PSet(10.5f, 10.5f, kInk);
+    QCOMPARE(inkedPixels(surface.image()), pixelsOf({dot}));
+    surface.Cls();
+    surface.Line(10.5f, 20.5f, 30.5f, 20.5f, kInk);
+    QCOMPARE(inkedPixels(surface.image()), pixelsOf({line}));
 }
 
 QTEST_GUILESS_MAIN(SurfaceTest)
