@@ -23,6 +23,37 @@ Surface::Surface(QSize logicalSize, qreal devicePixelRatio)
     updateFactors();
 }
 
+Surface::Surface(Surface&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+Surface& Surface::operator=(Surface&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    m_area = other.m_area;
+    m_dpr = other.m_dpr;
+    m_backing = std::move(other.m_backing);
+    m_scale = other.m_scale;
+    m_xFactor = other.m_xFactor;
+    m_yFactor = other.m_yFactor;
+    m_drawWidth = other.m_drawWidth;
+    m_pen = other.m_pen;
+    m_drawStyle = other.m_drawStyle;
+    m_background = other.m_background;
+    m_foreground = other.m_foreground;
+    // The held dots belong to the pixels, which went with the move.
+    m_dots = other.m_dots;
+    other.m_dots.drop();
+    m_recorder = std::exchange(other.m_recorder, nullptr);
+    m_changed = std::exchange(other.m_changed, nullptr);
+    m_dirty = other.m_dirty;
+    updateSlowDots();
+    other.updateSlowDots();
+    return *this;
+}
+
 void Surface::resizeArea(QSize logicalSize, qreal devicePixelRatio)
 {
     writeHeldDots(); // at the pen and in the image they were set for

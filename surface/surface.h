@@ -42,6 +42,9 @@ using DrawOp = std::variant<DotOp, LineOp, ClsOp>;
 // pen widths are in logical pixels. Dots and lines are written into the image's pixels
 // directly (surface/raster.h), clipped in double precision, so a coordinate far outside
 // the area costs nothing and a non-finite one draws nothing.
+//
+// Move-only: a copy would write into the pixels of the surface it was copied from. A
+// surface moved from has no pixels (it draws nothing) until resizeArea() gives it some.
 class Surface {
 public:
     static constexpr int kDotted = 2;
@@ -50,6 +53,10 @@ public:
 
     Surface();
     Surface(QSize logicalSize, qreal devicePixelRatio = 1.0);
+    Surface(Surface&& other) noexcept;
+    Surface& operator=(Surface&& other) noexcept;
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
 
     // The client area changed: the image grows to cover it and keeps what it holds, and
     // the pen takes the new ratio. The user scale keeps the mapping it had when it was set.
@@ -140,6 +147,7 @@ private:
     }
     void setDot(float x, float y, QRgb colour);
 
+    // The move assignment names every member.
     QSize m_area;
     qreal m_dpr = 1.0;
     BackingImage m_backing;

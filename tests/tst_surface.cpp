@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 using velmora::ClsOp;
@@ -20,6 +22,12 @@ using velmora::LineOp;
 using velmora::QBColor;
 using velmora::Surface;
 namespace raster = velmora::raster;
+
+// A copy would write into the pixels of the surface it was copied from.
+static_assert(!std::is_copy_constructible_v<Surface>);
+static_assert(!std::is_copy_assignable_v<Surface>);
+static_assert(std::is_nothrow_move_constructible_v<Surface>);
+static_assert(std::is_nothrow_move_assignable_v<Surface>);
 
 namespace {
 
@@ -208,6 +216,9 @@ private slots:
     // The pen and the pixels a surface keeps through a change of ratio and a move.
     void penFollowsTheDevicePixelRatio_data();
     void penFollowsTheDevicePixelRatio();
+    void movedSurfaceDrawsIntoItsOwnImage_data();
+    void movedSurfaceDrawsIntoItsOwnImage();
+    void movedSurfaceTakesItsRecorderAndCallback();
 };
 
 void SurfaceTest::userScaleMapsOntoTheArea_data()
@@ -1005,6 +1016,87 @@ void SurfaceTest::penFollowsTheDevicePixelRatio()
     surface.Cls();
     surface.Line(10.5f, 20.5f, 30.5f, 20.5f, kInk);
     QCOMPARE(inkedPixels(surface.image()), pixelsOf({line}));
+}
+
+// A surface moved to another takes its pixels, the dots it holds back included; the one
+// moved from keeps no way into them: whatever it draws lands nowhere, until an area of its
+// own gives it pixels again.
+void SurfaceTest::movedSurfaceDrawsIntoItsOwnImage_data()
+{
+    QTest::addColumn<bool>("assigned");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("line");
+    QTest::addColumn<bool>("clear");
+
+    for (const bool assigned : {false, true}) {
+        const char* how = assigned ? "assigned" : "constructed";
+        QTest::addRow("%s, then a held dot from the surface moved from", how)
+            << assigned << 1 << false << false;
+        QTest::addRow("%s, then a wide dot from the surface moved from", how)
+            << assigned << 3 << false << false;
+        QTest::addRow("%s, then a thin line from the surface moved from", how)
+            << assigned << 1 << true << false;
+        QTest::addRow("%s, then a wide line from the surface moved from", how)
+            << assigned << 3 << true << false;
+        QTest::addRow("%s, then clearing the surface moved from", how)
+            << assigned << 1 << false << true;
+    }
+}
+
+void SurfaceTest::movedSurfaceDrawsIntoItsOwnImage()
+{
+    QFETCH(bool, assigned);
+    QFETCH(int, width);
+    QFETCH(bool, line);
+    QFETCH(bool, clear);
+    Surface original = pixelSurface();
+    original.PSet(10.5f, 10.5f, kInk); // held back, not yet in the pixels
+    Surface moved = pixelSurface({30, 20});
+    moved.PSet(2.5f, 2.5f, kInk);
+    if (assigned)
+        moved = std::move(original);
+    else
+        moved = Surface(std::move(original));
+    moved.PSet(20.5f, 20.5f, kInk);
+    const Points drawn{{10, 10}, {20, 20}};
+    QCOMPARE(moved.image().size(), QSize(100, 50));
+    QCOMPARE(inkedPixels(moved.image()), drawn);
+
+    original.DrawWidth(width);
+    if (clear)
+        original.Cls();
+    else if (line)
+        original.Line(0, 30.5f, 99.9f, 30.5f, kInk);
+    else
+        for (int i = 0; i < 100; ++i)
+            original.PSet(static_cast<float>(i) + 0.5f, 40.5f, kInk);
+    QVERIFY(original.image().isNull());
+    QCOMPARE(inkedPixels(moved.image()), drawn);
+
+    original.resizeArea({40, 30}, 1.0);
+    original.DrawWidth(1);
+    original.PSet(5.5f, 5.5f, kInk);
+    QCOMPARE(inkedPixels(original.image()), Points{QPoint(5, 5)});
+    QCOMPARE(inkedPixels(moved.image()), drawn);
+}
+
+void SurfaceTest::movedSurfaceTakesItsRecorderAndCallback()
+{
+    std::vector<DrawOp> ops;
+    int requests = 0;
+    Surface original = pixelSurface();
+    original.setRecorder(&ops);
+    original.setChangedCallback([&] { ++requests; });
+    original.markPainted();
+    Surface moved(std::move(original));
+    original.PSet(1.5f, 1.5f, kInk);
+    original.Line(0, 0, 99, 49, kInk);
+    moved.PSet(1.5f, 2.5f, kInk);
+    moved.Cls();
+    QCOMPARE(ops.size(), std::size_t(2));
+    COMPARE_OP(ops[0], (DotOp{1.5f, 2.5f, kInk, 1}));
+    COMPARE_OP(ops[1], ClsOp{});
+    QCOMPARE(requests, 1);
 }
 
 QTEST_GUILESS_MAIN(SurfaceTest)
