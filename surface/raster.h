@@ -28,7 +28,7 @@ inline int penCorner(double p, int pen)
     return static_cast<int>(p - pen / 2.0 + 0.5 + 64.0) - 64;
 }
 
-// The square of size pixels across from (left, top), the part of it inside the view.
+// The square of size pixels across from (left, top), clipped to the view.
 inline void fillSquare(const PixelView& pixels, int left, int top, int size, QRgb colour)
 {
     const int x0 = std::max(left, 0);
@@ -51,7 +51,7 @@ inline void writeDot(const PixelView& pixels, double px, double py, int pen, QRg
 
 // Clips the segment to [xmin, xmax] x [ymin, ymax]; false when nothing of it lies inside.
 // An end outside is moved onto the boundary it crosses, with that coordinate set exactly,
-// so ends very far away (1e30 and beyond) keep the visible part whole.
+// so ends very far away (1e30 and beyond) keep what is visible of the segment whole.
 bool clipSegment(double& x1, double& y1, double& x2, double& y2, double xmin, double ymin,
                  double xmax, double ymax);
 

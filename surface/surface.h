@@ -133,7 +133,7 @@ private:
     void updateSlowDots() { m_slowDots = m_recorder || m_backing.shared(); }
     void updatePen();
     void updateFactors();
-    // Part of the image already: writing them changes nothing that a caller can see.
+    // In the image already as far as a caller can tell: writing them changes nothing it sees.
     void writeHeldDots() const { m_dots.write(m_backing.pixels(), m_xFactor, m_yFactor, m_pen); }
     // Before an operation writes pixels: the held dots go first, and the pixels become the
     // surface's own again if a caller holds a copy of them.
