@@ -28,9 +28,12 @@ public:
     void write(const raster::PixelView& pixels, double xFactor, double yFactor, int pen);
 
 private:
+    // Each pen's loop a function of its own: merged into one, the loops would share one
+    // allocation of registers, and the calls of the general loop would push the factors of
+    // the others out to memory.
     template <int Pen>
-    void writeSquares(raster::PixelView pixels, double xFactor, double yFactor, int pen,
-                      int count) const;
+    [[gnu::noinline]] void writeSquares(raster::PixelView pixels, double xFactor, double yFactor,
+                                        int pen, int count) const;
 
     struct Dot {
         float x, y;

@@ -6,6 +6,15 @@
 
 namespace velmora::raster {
 
+void writeDot(const PixelView& pixels, double px, double py, int pen, QRgb colour)
+{
+    // Also rejects NaN: a position that is not finite draws nothing.
+    if (!(px > -pen - 1.0 && px < pixels.width + pen + 1.0 && py > -pen - 1.0 &&
+          py < pixels.height + pen + 1.0))
+        return;
+    fillSquare(pixels, penCorner(px, pen), penCorner(py, pen), pen, colour);
+}
+
 bool clipSegment(double& x1, double& y1, double& x2, double& y2, double xmin, double ymin,
                  double xmax, double ymax)
 {

@@ -39,15 +39,9 @@ inline void fillSquare(const PixelView& pixels, int left, int top, int size, QRg
         std::fill(pixels.at(x0, y), pixels.at(x0, y) + std::max(x1 - x0, 0), colour);
 }
 
-// A dot: a square pen pixels across centred on (px, py), clipped to the view.
-inline void writeDot(const PixelView& pixels, double px, double py, int pen, QRgb colour)
-{
-    // Also rejects NaN: a position that is not finite draws nothing.
-    if (!(px > -pen - 1.0 && px < pixels.width + pen + 1.0 && py > -pen - 1.0 &&
-          py < pixels.height + pen + 1.0))
-        return;
-    fillSquare(pixels, penCorner(px, pen), penCorner(py, pen), pen, colour);
-}
+// A dot: a square pen pixels across centred on (px, py), clipped to the view. Not inline:
+// the dot batch's loops call it only near an edge, and keep their registers for the rest.
+void writeDot(const PixelView& pixels, double px, double py, int pen, QRgb colour);
 
 // Clips the segment to [xmin, xmax] x [ymin, ymax]; false when nothing of it lies inside.
 // An end outside is moved onto the boundary it crosses, with that coordinate set exactly,
