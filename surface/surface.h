@@ -1,5 +1,7 @@
 #pragma once
 
+#include "surface/backing_image.h"
+#include "surface/dot_batch.h"
 #include "surface/user_scale.h"
 
 #include <QImage>
@@ -7,7 +9,6 @@
 #include <QSize>
 
 #include <functional>
-#include <optional>
 #include <variant>
 #include <vector>
 
@@ -39,8 +40,11 @@ using DrawOp = std::variant<DotOp, LineOp, ClsOp>;
 //
 // The backing image holds device pixels (the client area times the device pixel ratio);
 // pen widths are in logical pixels. Dots and lines are written into the image's pixels
-// directly, with clipping done here in double precision, so a coordinate far outside the
-// area costs nothing and a non-finite one draws nothing.
+// directly (surface/raster.h), clipped in double precision, so a coordinate far outside
+// the area costs nothing and a non-finite one draws nothing.
+//
+// Move-only: a copy would write into the pixels of the surface it was copied from. A
+// surface moved from has no pixels (it draws nothing) until resizeArea() gives it some.
 class Surface {
 public:
     static constexpr int kDotted = 2;
@@ -49,9 +53,13 @@ public:
 
     Surface();
     Surface(QSize logicalSize, qreal devicePixelRatio = 1.0);
+    Surface(Surface&& other) noexcept;
+    Surface& operator=(Surface&& other) noexcept;
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
 
-    // The client area changed: the image grows to cover it and keeps what it holds.
-    // The user scale keeps the mapping it had when it was set.
+    // The client area changed: the image grows to cover it and keeps what it holds, and
+    // the pen takes the new ratio. The user scale keeps the mapping it had when it was set.
     void resizeArea(QSize logicalSize, qreal devicePixelRatio);
     QSize areaSize() const { return m_area; }
     qreal devicePixelRatio() const { return m_dpr; }
@@ -74,21 +82,17 @@ public:
     void DrawStyle(int style) { m_drawStyle = style; }
     int DrawStyle() const { return m_drawStyle; }
 
-    // The dot is the hot path of every curve. Its position comes out of a sine and a
-    // cosine, which are calls: writing the pixels between two of them would spill the
-    // scale and the image's address around every call, so the dot is held back and
-    // written with a batch of others of the same pen, each mapped with one multiply each
-    // way. Every other operation, a change of pen, and image() write the held dots first:
-    // the order of the pixels is the order of the calls.
+    // The hot path of every curve: the dot waits in a batch of its pen (docs/performance.md).
+    // Every other operation, a change of pen or scale, and image() write the held dots
+    // first: the order of the pixels is the order of the calls.
     void PSet(float x, float y, QRgb colour)
     {
         if (m_slowDots) {
             setDot(x, y, colour);
             return;
         }
-        m_pending[m_pendingCount] = PendingDot{x, y, colour};
-        if (++m_pendingCount == kPendingDots)
-            writePendingDots();
+        if (m_dots.hold(x, y, colour))
+            writeHeldDots();
         touch();
     }
     void Line(float x1, float y1, float x2, float y2, QRgb colour);
@@ -103,10 +107,9 @@ public:
     // detaches the surface's own pixels from it.
     QImage image() const
     {
-        writePendingDots();
-        m_exposed = true;
+        writeHeldDots();
         m_slowDots = true;
-        return m_image;
+        return m_backing.share();
     }
 
     // Every operation is appended here when set (tests read the exact stream).
@@ -127,26 +130,27 @@ private:
             changed();
     }
     void changed();
-    void updateSlowDots() { m_slowDots = m_recorder || m_exposed; }
+    void updateSlowDots() { m_slowDots = m_recorder || m_backing.shared(); }
     void updatePen();
     void updateFactors();
-    // Points at the image's own pixels again, once a caller may hold a copy of it.
-    void ownPixels();
+    // In the image already as far as a caller can tell: writing them changes nothing it sees.
+    void writeHeldDots() const { m_dots.write(m_backing.pixels(), m_xFactor, m_yFactor, m_pen); }
+    // Before an operation writes pixels: the held dots go first, and the pixels become the
+    // surface's own again if a caller holds a copy of them.
+    void prepareWrite()
+    {
+        writeHeldDots();
+        if (m_backing.shared()) {
+            m_backing.own();
+            updateSlowDots();
+        }
+    }
     void setDot(float x, float y, QRgb colour);
-    void writeSquare(double px, double py, QRgb colour) const;
-    template <int Pen> void writeSquares(int count) const;
-    // Part of the image already: writing them changes nothing that a caller can see.
-    void writePendingDots() const;
-    void plotLine(double x1, double y1, double x2, double y2, QRgb colour, int pen, bool dotted);
 
+    // The move assignment names every member.
     QSize m_area;
     qreal m_dpr = 1.0;
-    QImage m_image;
-    QRgb* m_bits = nullptr;
-    int m_width = 0;
-    int m_height = 0;
-    qsizetype m_stride = 0;
-    mutable bool m_exposed = false;
+    BackingImage m_backing;
     // Dots that cannot wait: recorded, or the pixels shared with a copy.
     mutable bool m_slowDots = false;
     UserScale m_scale;
@@ -157,13 +161,7 @@ private:
     int m_drawStyle = 0;
     QRgb m_background = 0xffffffff;
     QRgb m_foreground = 0xff000000;
-    struct PendingDot {
-        float x, y;
-        QRgb colour;
-    };
-    static constexpr int kPendingDots = 64;
-    mutable PendingDot m_pending[kPendingDots];
-    mutable int m_pendingCount = 0;
+    mutable DotBatch m_dots;
     std::vector<DrawOp>* m_recorder = nullptr;
     std::function<void()> m_changed;
     bool m_dirty = false;

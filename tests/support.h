@@ -4,12 +4,44 @@
 #include "shell/form_window.h"
 #include "shell/navigation.h"
 #include "surface/dialogs.h"
+#include "surface/surface.h"
 
+#include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <functional>
+#include <variant>
 
 namespace velmora::test {
+
+// A number to the last bit: enough digits that reading it back gives the same double.
+inline QString exact(double value)
+{
+    return QString::number(value, 'g', 17);
+}
+
+// One drawing operation as a call, its numbers exact: what a failed comparison prints.
+inline QString describe(const DrawOp& op)
+{
+    if (const auto* dot = std::get_if<DotOp>(&op))
+        return QStringLiteral("PSet(%1, %2) colour %3 width %4")
+            .arg(exact(dot->x), exact(dot->y), QString::number(dot->colour, 16))
+            .arg(dot->width);
+    if (const auto* line = std::get_if<LineOp>(&op))
+        return QStringLiteral("Line(%1, %2, %3, %4) colour %5 width %6%7")
+            .arg(exact(line->x1), exact(line->y1), exact(line->x2), exact(line->y2),
+                 QString::number(line->colour, 16))
+            .arg(line->width)
+            .arg(line->dotted ? QStringLiteral(" dotted") : QString());
+    return QStringLiteral("Cls");
+}
+
+// Compares two drawing operations exactly, printing both as calls when they differ.
+#define COMPARE_OP(actual, expected)                                                               \
+    QVERIFY2((actual) == ::velmora::DrawOp(expected),                                              \
+             qPrintable(::velmora::test::describe(actual) + QStringLiteral(" is not ") +           \
+                        ::velmora::test::describe(expected)))
 
 // The windows' navigation without the program: it shows nothing, and counts what it was
 // asked for.

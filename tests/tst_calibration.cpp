@@ -34,35 +34,14 @@ constexpr float kCX = 93183.6796875f;
 constexpr double kRadius = 36367.36328125;
 constexpr double kLastAngle = 359.90000000001334;
 
-QString exact(double value)
-{
-    return QString::number(value, 'g', 17);
-}
+using test::describe;
+using test::exact;
 
 // QCOMPARE on doubles forgives a few ulps; the ratios must match to the last bit.
 #define COMPARE_BITS(actual, expected)                                                             \
     QVERIFY2(std::bit_cast<std::uint64_t>(double(actual)) ==                                       \
                  std::bit_cast<std::uint64_t>(double(expected)),                                   \
              qPrintable(exact(actual) + QStringLiteral(" is not ") + exact(expected)))
-
-QString describe(const DrawOp& op)
-{
-    if (const auto* dot = std::get_if<DotOp>(&op))
-        return QStringLiteral("PSet(%1, %2) colour %3 width %4")
-            .arg(exact(dot->x), exact(dot->y), QString::number(dot->colour, 16))
-            .arg(dot->width);
-    if (const auto* line = std::get_if<LineOp>(&op))
-        return QStringLiteral("Line(%1, %2, %3, %4) colour %5 width %6%7")
-            .arg(exact(line->x1), exact(line->y1), exact(line->x2), exact(line->y2),
-                 QString::number(line->colour, 16))
-            .arg(line->width)
-            .arg(line->dotted ? QStringLiteral(" dotted") : QString());
-    return QStringLiteral("Cls");
-}
-
-#define COMPARE_OP(actual, expected)                                                               \
-    QVERIFY2((actual) == DrawOp(expected),                                                         \
-             qPrintable(describe(actual) + QStringLiteral(" is not ") + describe(expected)))
 
 // The program with its calibration window open, shown as "AVANTI" shows it or in the
 // normal state at a given size, and its controls.

@@ -1,6 +1,8 @@
 // The drawing surface: user scale, dots, lines, clearing and the palette, checked on the
-// pixels of its backing image.
+// pixels of its backing image; its raster code checked on a plain buffer of rows.
+#include "support.h"
 #include "surface/palette.h"
+#include "surface/raster.h"
 #include "surface/surface.h"
 
 #include <QTest>
@@ -9,6 +11,9 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 using velmora::ClsOp;
 using velmora::DotOp;
@@ -16,8 +21,17 @@ using velmora::DrawOp;
 using velmora::LineOp;
 using velmora::QBColor;
 using velmora::Surface;
+namespace raster = velmora::raster;
+
+// A copy would write into the pixels of the surface it was copied from.
+static_assert(!std::is_copy_constructible_v<Surface>);
+static_assert(!std::is_copy_assignable_v<Surface>);
+static_assert(std::is_nothrow_move_constructible_v<Surface>);
+static_assert(std::is_nothrow_move_assignable_v<Surface>);
 
 namespace {
+
+using Points = QList<QPoint>;
 
 constexpr QRgb kWhite = 0xffffffff;
 constexpr QRgb kInk = 0xff800000;
@@ -43,12 +57,78 @@ QList<QPoint> inkedPixels(const QImage& image, QRgb background = kWhite)
     return points;
 }
 
+void sortByRow(Points& points)
+{
+    std::sort(points.begin(), points.end(), [](const QPoint& a, const QPoint& b) {
+        return std::pair(a.y(), a.x()) < std::pair(b.y(), b.x());
+    });
+}
+
 QRect inkedBounds(const QImage& image)
 {
     QRect bounds;
     for (const QPoint& p : inkedPixels(image))
         bounds |= QRect(p, QSize(1, 1));
     return bounds;
+}
+
+// Rows of pixels for the raster code, with no image around them: a view of width x height
+// pixels inside a guard band two pens wide, its rows longer than the view, so that a write
+// outside the view or past a row's end shows as a stray.
+class PixelBuffer {
+public:
+    PixelBuffer(int width, int height)
+        : m_width(width), m_height(height),
+          m_pixels(static_cast<std::size_t>(stride() * (height + 2 * kGuard)), kWhite)
+    {
+    }
+
+    raster::PixelView view()
+    {
+        return {m_pixels.data() + kGuard * stride() + kGuard, stride(), m_width, m_height};
+    }
+    // The written pixels inside the view, row by row.
+    Points inked() const
+    {
+        Points points;
+        for (int y = 0; y < m_height; ++y)
+            for (int x = 0; x < m_width; ++x)
+                if (at(x, y) != kWhite)
+                    points.append({x, y});
+        return points;
+    }
+    // The written pixels outside the view.
+    int strays() const
+    {
+        const auto all = static_cast<int>(
+            std::count_if(m_pixels.begin(), m_pixels.end(), [](QRgb p) { return p != kWhite; }));
+        return all - static_cast<int>(inked().size());
+    }
+
+private:
+    static constexpr int kGuard = 12;
+    qsizetype stride() const { return m_width + 2 * kGuard + 1; }
+    QRgb at(int x, int y) const
+    {
+        return m_pixels[static_cast<std::size_t>((y + kGuard) * stride() + x + kGuard)];
+    }
+
+    int m_width;
+    int m_height;
+    std::vector<QRgb> m_pixels;
+};
+
+// The pixels of the rectangles, row by row (each pixel once).
+Points pixelsOf(const QList<QRect>& rects)
+{
+    Points points;
+    for (const QRect& rect : rects)
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                if (!points.contains(QPoint(x, y)))
+                    points.append({x, y});
+    sortByRow(points);
+    return points;
 }
 
 // The classic integer line algorithm, one step after the other: the path a thin line
@@ -118,6 +198,27 @@ private slots:
     void oneRepaintRequestUntilPainted();
     void palette_data();
     void palette();
+
+    // The raster code on a plain buffer.
+    void clipSegment_data();
+    void clipSegment();
+    void penCorner_data();
+    void penCorner();
+    void squares_data();
+    void squares();
+    void thinLines_data();
+    void thinLines();
+    void wideLines_data();
+    void wideLines();
+    void widePenJustOutsideEachEdge_data();
+    void widePenJustOutsideEachEdge();
+
+    // The pen and the pixels a surface keeps through a change of ratio and a move.
+    void penFollowsTheDevicePixelRatio_data();
+    void penFollowsTheDevicePixelRatio();
+    void movedSurfaceDrawsIntoItsOwnImage_data();
+    void movedSurfaceDrawsIntoItsOwnImage();
+    void movedSurfaceTakesItsRecorderAndCallback();
 };
 
 void SurfaceTest::userScaleMapsOntoTheArea_data()
@@ -476,7 +577,9 @@ void SurfaceTest::recordsTheExactStream()
     surface.Cls();
     const std::vector<DrawOp> expected = {DotOp{1.5f, 2.5f, kInk, 3},
                                           LineOp{0, 1, 2, 3, 0xff000000, 1, true}, ClsOp{}};
-    QVERIFY(ops == expected);
+    QCOMPARE(ops.size(), expected.size());
+    for (std::size_t i = 0; i < ops.size(); ++i)
+        COMPARE_OP(ops[i], expected[i]);
 }
 
 // Dots wait in a batch before they reach the pixels; a recorded surface writes each one at
@@ -581,6 +684,419 @@ void SurfaceTest::palette()
     QFETCH(int, index);
     QFETCH(QRgb, colour);
     QCOMPARE(QBColor(index), colour);
+}
+
+// Clipped in double precision to [0, 20] x [0, 10]: an end outside lands exactly on the
+// edge it crosses, however far away it was; a segment that passes the box draws nothing.
+void SurfaceTest::clipSegment_data()
+{
+    QTest::addColumn<QLineF>("line");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<QLineF>("clipped");
+
+    QTest::newRow("inside stays whole") << QLineF(2, 3, 15, 7) << true << QLineF(2, 3, 15, 7);
+    QTest::newRow("in through the left") << QLineF(-10, 5, 10, 5) << true << QLineF(0, 5, 10, 5);
+    QTest::newRow("across from far away")
+        << QLineF(-1e30, 4, 1e30, 4) << true << QLineF(0, 4, 20, 4);
+    QTest::newRow("down through top and bottom")
+        << QLineF(7, -5, 7, 15) << true << QLineF(7, 0, 7, 10);
+    QTest::newRow("corner to corner") << QLineF(-4, -2, 24, 12) << true << QLineF(0, 0, 20, 10);
+    QTest::newRow("corner to corner upwards")
+        << QLineF(-4, 12, 24, -2) << true << QLineF(0, 10, 20, 0);
+    QTest::newRow("leftwards through both sides")
+        << QLineF(30, -1, -10, 9) << true << QLineF(20, 1.5, 0, 6.5);
+    QTest::newRow("in through the corner") << QLineF(-2, 11, 4, 8) << true << QLineF(0, 10, 4, 8);
+    QTest::newRow("in through the bottom after the left")
+        << QLineF(-2, 12, 4, 9) << true << QLineF(2, 10, 4, 9);
+    QTest::newRow("to beyond the single range")
+        << QLineF(0.5, 0.5, 1e300, 1e300) << true << QLineF(0.5, 0.5, 10, 10);
+    QTest::newRow("past the corner outside") << QLineF(-10, 6, 4, 13) << false << QLineF();
+    QTest::newRow("wholly to the left") << QLineF(-5, -3, -1, 20) << false << QLineF();
+}
+
+void SurfaceTest::clipSegment()
+{
+    QFETCH(QLineF, line);
+    QFETCH(bool, visible);
+    QFETCH(QLineF, clipped);
+    double x1 = line.x1(), y1 = line.y1(), x2 = line.x2(), y2 = line.y2();
+    QCOMPARE(raster::clipSegment(x1, y1, x2, y2, 0, 0, 20, 10), visible);
+    if (visible)
+        QCOMPARE(QLineF(x1, y1, x2, y2), clipped);
+}
+
+// The first pixel of a pen's square along one axis: the floor of p - pen / 2 + 1 / 2, also
+// below zero, where truncating would be one pixel off.
+void SurfaceTest::penCorner_data()
+{
+    QTest::addColumn<double>("position");
+    QTest::addColumn<int>("pen");
+    QTest::addColumn<int>("corner");
+
+    QTest::newRow("1 at a pixel's start") << 10.0 << 1 << 10;
+    QTest::newRow("1 at a pixel's centre") << 10.5 << 1 << 10;
+    QTest::newRow("1 at a pixel's end") << 10.999 << 1 << 10;
+    QTest::newRow("1 just left of zero") << -0.3 << 1 << -1;
+    QTest::newRow("2 before the middle of a pixel") << 6.49 << 2 << 5;
+    QTest::newRow("2 at the middle of a pixel") << 6.5 << 2 << 6;
+    QTest::newRow("3 centred") << 10.5 << 3 << 9;
+    QTest::newRow("3 near zero") << 0.2 << 3 << -1;
+    QTest::newRow("3 far to the left") << -60.0 << 3 << -61;
+    QTest::newRow("4 on a pixel corner") << 10.0 << 4 << 8;
+}
+
+void SurfaceTest::penCorner()
+{
+    QFETCH(double, position);
+    QFETCH(int, pen);
+    QFETCH(int, corner);
+    QCOMPARE(raster::penCorner(position, pen), corner);
+}
+
+// A dot a pen pixels across on a 20 x 10 view, clipped to it, nothing written outside.
+void SurfaceTest::squares_data()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::addColumn<int>("pen");
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<QRect>("footprint");
+
+    QTest::newRow("1 at a pixel's centre") << 1 << QPointF(5.5, 4.5) << QRect(5, 4, 1, 1);
+    QTest::newRow("1 at the far corner") << 1 << QPointF(19.999, 9.999) << QRect(19, 9, 1, 1);
+    QTest::newRow("2 before the middle") << 2 << QPointF(6.49, 4.49) << QRect(5, 3, 2, 2);
+    QTest::newRow("2 at the middle") << 2 << QPointF(6.5, 4.5) << QRect(6, 4, 2, 2);
+    QTest::newRow("3 at the top-left corner") << 3 << QPointF(0.2, 0.2) << QRect(0, 0, 2, 2);
+    QTest::newRow("3 centred left of the view") << 3 << QPointF(-0.5, 5.5) << QRect(0, 4, 1, 3);
+    QTest::newRow("3 too far left") << 3 << QPointF(-2.5, 5.5) << QRect();
+    QTest::newRow("4 on a pixel corner") << 4 << QPointF(10, 5) << QRect(8, 3, 4, 4);
+    QTest::newRow("5 at the far corner") << 5 << QPointF(19.5, 9.5) << QRect(17, 7, 3, 3);
+    QTest::newRow("3 far away") << 3 << QPointF(1e30, 5) << QRect();
+    QTest::newRow("3 infinite") << 3 << QPointF(inf, 5) << QRect();
+    QTest::newRow("3 not a number") << 3 << QPointF(5, std::nan("")) << QRect();
+}
+
+void SurfaceTest::squares()
+{
+    QFETCH(int, pen);
+    QFETCH(QPointF, point);
+    QFETCH(QRect, footprint);
+    PixelBuffer buffer(20, 10);
+    raster::writeDot(buffer.view(), point.x(), point.y(), pen, kInk);
+    QCOMPARE(buffer.inked(), footprint.isNull() ? Points{} : pixelsOf({footprint}));
+    QCOMPARE(buffer.strays(), 0);
+}
+
+// One pixel wide, between two pixels: the path of the integer line algorithm in every
+// octant (the lines from (8, 8) to each of the eight mirrors of (+5, +2)), the diagonals,
+// very short lines and ties, which go the way the line runs; long enough lines (14 steps)
+// are walked as four stretches. Dotted is two pixels on and two off by the position along
+// the major axis. Rows and columns, either way along.
+void SurfaceTest::thinLines_data()
+{
+    QTest::addColumn<QLine>("line");
+    QTest::addColumn<bool>("dotted");
+    QTest::addColumn<Points>("expected");
+
+    // clang-format off
+    QTest::newRow("solid x major, right and down") << QLine(8, 8, 13, 10) << false
+        << Points{{8, 8}, {9, 8}, {10, 9}, {11, 9}, {12, 10}, {13, 10}};
+    QTest::newRow("solid y major, down and right") << QLine(8, 8, 10, 13) << false
+        << Points{{8, 8}, {8, 9}, {9, 10}, {9, 11}, {10, 12}, {10, 13}};
+    QTest::newRow("solid y major, down and left") << QLine(8, 8, 6, 13) << false
+        << Points{{8, 8}, {8, 9}, {7, 10}, {7, 11}, {6, 12}, {6, 13}};
+    QTest::newRow("solid x major, left and down") << QLine(8, 8, 3, 10) << false
+        << Points{{8, 8}, {7, 8}, {6, 9}, {5, 9}, {4, 10}, {3, 10}};
+    QTest::newRow("solid x major, left and up") << QLine(8, 8, 3, 6) << false
+        << Points{{8, 8}, {7, 8}, {6, 7}, {5, 7}, {4, 6}, {3, 6}};
+    QTest::newRow("solid y major, up and left") << QLine(8, 8, 6, 3) << false
+        << Points{{8, 8}, {8, 7}, {7, 6}, {7, 5}, {6, 4}, {6, 3}};
+    QTest::newRow("solid y major, up and right") << QLine(8, 8, 10, 3) << false
+        << Points{{8, 8}, {8, 7}, {9, 6}, {9, 5}, {10, 4}, {10, 3}};
+    QTest::newRow("solid x major, right and up") << QLine(8, 8, 13, 6) << false
+        << Points{{8, 8}, {9, 8}, {10, 7}, {11, 7}, {12, 6}, {13, 6}};
+    QTest::newRow("solid diagonal") << QLine(1, 1, 14, 14) << false
+        << Points{{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9},
+                  {10, 10}, {11, 11}, {12, 12}, {13, 13}, {14, 14}};
+    QTest::newRow("solid diagonal leftwards") << QLine(14, 1, 1, 14) << false
+        << Points{{14, 1}, {13, 2}, {12, 3}, {11, 4}, {10, 5}, {9, 6}, {8, 7}, {7, 8}, {6, 9},
+                  {5, 10}, {4, 11}, {3, 12}, {2, 13}, {1, 14}};
+    QTest::newRow("solid two steps") << QLine(8, 8, 9, 9) << false << Points{{8, 8}, {9, 9}};
+    QTest::newRow("solid three steps") << QLine(8, 8, 10, 9) << false
+        << Points{{8, 8}, {9, 9}, {10, 9}};
+    QTest::newRow("solid three steps back") << QLine(10, 9, 8, 8) << false
+        << Points{{10, 9}, {9, 8}, {8, 8}};
+    QTest::newRow("solid tie forwards") << QLine(4, 6, 8, 7) << false
+        << Points{{4, 6}, {5, 6}, {6, 7}, {7, 7}, {8, 7}};
+    QTest::newRow("solid tie backwards") << QLine(8, 7, 4, 6) << false
+        << Points{{8, 7}, {7, 7}, {6, 6}, {5, 6}, {4, 6}};
+    QTest::newRow("solid four stretches, x major") << QLine(1, 2, 14, 7) << false
+        << Points{{1, 2}, {2, 2}, {3, 3}, {4, 3}, {5, 4}, {6, 4}, {7, 4}, {8, 5}, {9, 5},
+                  {10, 5}, {11, 6}, {12, 6}, {13, 7}, {14, 7}};
+    QTest::newRow("solid four stretches, y major") << QLine(2, 1, 7, 14) << false
+        << Points{{2, 1}, {2, 2}, {3, 3}, {3, 4}, {4, 5}, {4, 6}, {4, 7}, {5, 8}, {5, 9},
+                  {5, 10}, {6, 11}, {6, 12}, {7, 13}, {7, 14}};
+    QTest::newRow("dotted x major, right and down") << QLine(8, 8, 13, 10) << true
+        << Points{{8, 8}, {9, 8}, {12, 10}, {13, 10}};
+    QTest::newRow("dotted y major, down and right") << QLine(8, 8, 10, 13) << true
+        << Points{{8, 8}, {8, 9}, {10, 12}, {10, 13}};
+    QTest::newRow("dotted y major, down and left") << QLine(8, 8, 6, 13) << true
+        << Points{{8, 8}, {8, 9}, {6, 12}, {6, 13}};
+    QTest::newRow("dotted x major, left and down") << QLine(8, 8, 3, 10) << true
+        << Points{{8, 8}, {5, 9}, {4, 10}};
+    QTest::newRow("dotted x major, left and up") << QLine(8, 8, 3, 6) << true
+        << Points{{8, 8}, {5, 7}, {4, 6}};
+    QTest::newRow("dotted y major, up and left") << QLine(8, 8, 6, 3) << true
+        << Points{{8, 8}, {7, 5}, {6, 4}};
+    QTest::newRow("dotted y major, up and right") << QLine(8, 8, 10, 3) << true
+        << Points{{8, 8}, {9, 5}, {10, 4}};
+    QTest::newRow("dotted x major, right and up") << QLine(8, 8, 13, 6) << true
+        << Points{{8, 8}, {9, 8}, {12, 6}, {13, 6}};
+    QTest::newRow("dotted diagonal") << QLine(1, 1, 14, 14) << true
+        << Points{{1, 1}, {4, 4}, {5, 5}, {8, 8}, {9, 9}, {12, 12}, {13, 13}};
+    QTest::newRow("dotted diagonal leftwards") << QLine(14, 1, 1, 14) << true
+        << Points{{13, 2}, {12, 3}, {9, 6}, {8, 7}, {5, 10}, {4, 11}, {1, 14}};
+    QTest::newRow("dotted two steps") << QLine(8, 8, 9, 9) << true << Points{{8, 8}, {9, 9}};
+    QTest::newRow("dotted three steps") << QLine(8, 8, 10, 9) << true << Points{{8, 8}, {9, 9}};
+    QTest::newRow("dotted three steps back") << QLine(10, 9, 8, 8) << true
+        << Points{{9, 8}, {8, 8}};
+    QTest::newRow("dotted tie forwards") << QLine(4, 6, 8, 7) << true
+        << Points{{4, 6}, {5, 6}, {8, 7}};
+    QTest::newRow("dotted tie backwards") << QLine(8, 7, 4, 6) << true
+        << Points{{8, 7}, {5, 6}, {4, 6}};
+    QTest::newRow("dotted four stretches, x major") << QLine(1, 2, 14, 7) << true
+        << Points{{1, 2}, {4, 3}, {5, 4}, {8, 5}, {9, 5}, {12, 6}, {13, 7}};
+    QTest::newRow("dotted four stretches, y major") << QLine(2, 1, 7, 14) << true
+        << Points{{2, 1}, {3, 4}, {4, 5}, {5, 8}, {5, 9}, {6, 12}, {7, 13}};
+    QTest::newRow("solid row leftwards") << QLine(9, 5, 2, 5) << false
+        << Points{{2, 5}, {3, 5}, {4, 5}, {5, 5}, {6, 5}, {7, 5}, {8, 5}, {9, 5}};
+    QTest::newRow("dotted row leftwards") << QLine(9, 5, 2, 5) << true
+        << Points{{4, 5}, {5, 5}, {8, 5}, {9, 5}};
+    QTest::newRow("solid column upwards") << QLine(3, 9, 3, 6) << false
+        << Points{{3, 6}, {3, 7}, {3, 8}, {3, 9}};
+    QTest::newRow("dotted column upwards") << QLine(3, 14, 3, 6) << true
+        << Points{{3, 8}, {3, 9}, {3, 12}, {3, 13}};
+    QTest::newRow("solid single pixel") << QLine(7, 7, 7, 7) << false << Points{{7, 7}};
+    QTest::newRow("dotted single pixel in a gap") << QLine(7, 7, 7, 7) << true << Points{};
+    QTest::newRow("dotted single pixel on a dot") << QLine(8, 7, 8, 7) << true << Points{{8, 7}};
+    // clang-format on
+}
+
+void SurfaceTest::thinLines()
+{
+    QFETCH(QLine, line);
+    QFETCH(bool, dotted);
+    QFETCH(Points, expected);
+    PixelBuffer buffer(16, 16);
+    raster::thinLine(buffer.view(), line.x1(), line.y1(), line.x2(), line.y2(), kInk, dotted);
+    sortByRow(expected);
+    QCOMPARE(buffer.inked(), expected);
+    QCOMPARE(buffer.strays(), 0);
+}
+
+// A pen wider than a pixel on a 20 x 10 view: its square at every step of the path, a
+// solid one along an axis as one rectangle, a dotted one by units of the pen's width.
+void SurfaceTest::wideLines_data()
+{
+    QTest::addColumn<QLineF>("line");
+    QTest::addColumn<int>("pen");
+    QTest::addColumn<bool>("dotted");
+    QTest::addColumn<QList<QRect>>("expected");
+
+    // The path (2, 2) (3, 3) (4, 3) (5, 4) (6, 4) (7, 5) (8, 5), each pixel with the one
+    // above, to the left and up-left of it.
+    QTest::newRow("2 slanted")
+        << QLineF(2.5, 2.5, 8.5, 5.5) << 2 << false
+        << QList<QRect>{{1, 1, 2, 1}, {1, 2, 4, 1}, {2, 3, 5, 1}, {4, 4, 5, 1}, {6, 5, 3, 1}};
+    QTest::newRow("3 down a column, clipped at both ends")
+        << QLineF(10.5, 1.5, 10.5, 8.5) << 3 << false << QList<QRect>{{9, 0, 3, 10}};
+    QTest::newRow("3 along a row, leftwards")
+        << QLineF(15.5, 4.5, 4.5, 4.5) << 3 << false << QList<QRect>{{3, 3, 14, 3}};
+    // Units of three pixels: 0-2 and 3-5 on, 6-8 and 9-11 off, 12-14 and 15-17 on.
+    QTest::newRow("3 dotted along a row")
+        << QLineF(0.5, 5.5, 19.5, 5.5) << 3 << true << QList<QRect>{{0, 4, 7, 3}, {11, 4, 8, 3}};
+    QTest::newRow("2 dotted down a column")
+        << QLineF(4.5, 0.5, 4.5, 9.5) << 2 << true << QList<QRect>{{3, 0, 2, 4}, {3, 7, 2, 3}};
+}
+
+void SurfaceTest::wideLines()
+{
+    QFETCH(QLineF, line);
+    QFETCH(int, pen);
+    QFETCH(bool, dotted);
+    QFETCH(QList<QRect>, expected);
+    PixelBuffer buffer(20, 10);
+    QVERIFY(raster::plotLine(buffer.view(), line.x1(), line.y1(), line.x2(), line.y2(), kInk, pen,
+                             dotted));
+    QCOMPARE(buffer.inked(), pixelsOf(expected));
+    QCOMPARE(buffer.strays(), 0);
+}
+
+// A wide pen whose centre runs just outside the view still reaches into it with part of
+// its width: the line is clipped with a margin for the pen, not to the pixels themselves.
+// On a 20 x 10 view, half a pixel beyond each edge.
+void SurfaceTest::widePenJustOutsideEachEdge_data()
+{
+    QTest::addColumn<QLineF>("line");
+    QTest::addColumn<int>("pen");
+    QTest::addColumn<bool>("dotted");
+    QTest::addColumn<QList<QRect>>("expected");
+
+    QTest::newRow("3 above the top")
+        << QLineF(2.5, -0.5, 15.5, -0.5) << 3 << false << QList<QRect>{{1, 0, 16, 1}};
+    QTest::newRow("3 below the bottom")
+        << QLineF(2.5, 10.5, 15.5, 10.5) << 3 << false << QList<QRect>{{1, 9, 16, 1}};
+    QTest::newRow("3 left of the left edge")
+        << QLineF(-0.5, 2.5, -0.5, 7.5) << 3 << false << QList<QRect>{{0, 1, 1, 8}};
+    QTest::newRow("3 right of the right edge")
+        << QLineF(20.5, 2.5, 20.5, 7.5) << 3 << false << QList<QRect>{{19, 1, 1, 8}};
+    // The path keeps to row -1 up to x = 8, then row -2, where the square misses the view.
+    QTest::newRow("3 slanting away above the top")
+        << QLineF(2.5, -0.5, 15.5, -1.5) << 3 << false << QList<QRect>{{1, 0, 9, 1}};
+    QTest::newRow("2 below the bottom")
+        << QLineF(2.5, 10.5, 15.5, 10.5) << 2 << false << QList<QRect>{{1, 9, 15, 1}};
+    // An even pen's square reaches up and left of its centre pixel, not down and right.
+    QTest::newRow("2 above the top reaches nothing")
+        << QLineF(2.5, -0.5, 15.5, -0.5) << 2 << false << QList<QRect>{};
+    // Units of two pixels: 0-3 on, 4-7 off, 8-11 on, 12-15 off, 16-19 on.
+    QTest::newRow("2 dotted below the bottom")
+        << QLineF(0.5, 10.5, 19.5, 10.5) << 2 << true
+        << QList<QRect>{{0, 9, 4, 1}, {7, 9, 5, 1}, {15, 9, 5, 1}};
+    QTest::newRow("2 dotted right of the right edge")
+        << QLineF(20.5, 0.5, 20.5, 9.5) << 2 << true << QList<QRect>{{19, 0, 1, 4}, {19, 7, 1, 3}};
+}
+
+void SurfaceTest::widePenJustOutsideEachEdge()
+{
+    QFETCH(QLineF, line);
+    QFETCH(int, pen);
+    QFETCH(bool, dotted);
+    QFETCH(QList<QRect>, expected);
+    PixelBuffer buffer(20, 10);
+    raster::plotLine(buffer.view(), line.x1(), line.y1(), line.x2(), line.y2(), kInk, pen, dotted);
+    QCOMPARE(buffer.inked(), pixelsOf(expected));
+    QCOMPARE(buffer.strays(), 0);
+}
+
+// The pen is in logical pixels: when the device pixel ratio changes, its width in device
+// pixels follows, whether the image has to grow or is large enough already. A dot at
+// (10.5, 10.5) and a line from (10.5, 20.5) to (30.5, 20.5), in the scale set before.
+void SurfaceTest::penFollowsTheDevicePixelRatio_data()
+{
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<qreal>("dpr");
+    QTest::addColumn<QSize>("newArea");
+    QTest::addColumn<qreal>("newDpr");
+    QTest::addColumn<QRect>("dot");
+    QTest::addColumn<QRect>("line");
+
+    QTest::newRow("a rising ratio grows the image and the pen")
+        << QSize(100, 50) << 1.0 << QSize(100, 50) << 2.0 << QRect(10, 10, 2, 2)
+        << QRect(9, 19, 22, 2);
+    QTest::newRow("a falling ratio narrows the pen though the image stays")
+        << QSize(100, 50) << 2.0 << QSize(100, 50) << 1.0 << QRect(21, 21, 1, 1)
+        << QRect(21, 41, 41, 1);
+    QTest::newRow("a rising ratio widens the pen though the image stays")
+        << QSize(200, 100) << 1.0 << QSize(100, 50) << 2.0 << QRect(10, 10, 2, 2)
+        << QRect(9, 19, 22, 2);
+}
+
+void SurfaceTest::penFollowsTheDevicePixelRatio()
+{
+    QFETCH(QSize, area);
+    QFETCH(qreal, dpr);
+    QFETCH(QSize, newArea);
+    QFETCH(qreal, newDpr);
+    QFETCH(QRect, dot);
+    QFETCH(QRect, line);
+    Surface surface = pixelSurface(area, dpr);
+    surface.resizeArea(newArea, newDpr);
+    QCOMPARE(surface.image().size(), QSize(200, 100));
+    surface.PSet(10.5f, 10.5f, kInk);
+    QCOMPARE(inkedPixels(surface.image()), pixelsOf({dot}));
+    surface.Cls();
+    surface.Line(10.5f, 20.5f, 30.5f, 20.5f, kInk);
+    QCOMPARE(inkedPixels(surface.image()), pixelsOf({line}));
+}
+
+// A surface moved to another takes its pixels, the dots it holds back included; the one
+// moved from keeps no way into them: whatever it draws lands nowhere, until an area of its
+// own gives it pixels again.
+void SurfaceTest::movedSurfaceDrawsIntoItsOwnImage_data()
+{
+    QTest::addColumn<bool>("assigned");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("line");
+    QTest::addColumn<bool>("clear");
+
+    for (const bool assigned : {false, true}) {
+        const char* how = assigned ? "assigned" : "constructed";
+        QTest::addRow("%s, then a held dot from the surface moved from", how)
+            << assigned << 1 << false << false;
+        QTest::addRow("%s, then a wide dot from the surface moved from", how)
+            << assigned << 3 << false << false;
+        QTest::addRow("%s, then a thin line from the surface moved from", how)
+            << assigned << 1 << true << false;
+        QTest::addRow("%s, then a wide line from the surface moved from", how)
+            << assigned << 3 << true << false;
+        QTest::addRow("%s, then clearing the surface moved from", how)
+            << assigned << 1 << false << true;
+    }
+}
+
+void SurfaceTest::movedSurfaceDrawsIntoItsOwnImage()
+{
+    QFETCH(bool, assigned);
+    QFETCH(int, width);
+    QFETCH(bool, line);
+    QFETCH(bool, clear);
+    Surface original = pixelSurface();
+    original.PSet(10.5f, 10.5f, kInk); // held back, not yet in the pixels
+    Surface moved = pixelSurface({30, 20});
+    moved.PSet(2.5f, 2.5f, kInk);
+    if (assigned)
+        moved = std::move(original);
+    else
+        moved = Surface(std::move(original));
+    moved.PSet(20.5f, 20.5f, kInk);
+    const Points drawn{{10, 10}, {20, 20}};
+    QCOMPARE(moved.image().size(), QSize(100, 50));
+    QCOMPARE(inkedPixels(moved.image()), drawn);
+
+    original.DrawWidth(width);
+    if (clear)
+        original.Cls();
+    else if (line)
+        original.Line(0, 30.5f, 99.9f, 30.5f, kInk);
+    else
+        for (int i = 0; i < 100; ++i)
+            original.PSet(static_cast<float>(i) + 0.5f, 40.5f, kInk);
+    QVERIFY(original.image().isNull());
+    QCOMPARE(inkedPixels(moved.image()), drawn);
+
+    original.resizeArea({40, 30}, 1.0);
+    original.DrawWidth(1);
+    original.PSet(5.5f, 5.5f, kInk);
+    QCOMPARE(inkedPixels(original.image()), Points{QPoint(5, 5)});
+    QCOMPARE(inkedPixels(moved.image()), drawn);
+}
+
+void SurfaceTest::movedSurfaceTakesItsRecorderAndCallback()
+{
+    std::vector<DrawOp> ops;
+    int requests = 0;
+    Surface original = pixelSurface();
+    original.setRecorder(&ops);
+    original.setChangedCallback([&] { ++requests; });
+    original.markPainted();
+    Surface moved(std::move(original));
+    original.PSet(1.5f, 1.5f, kInk);
+    original.Line(0, 0, 99, 49, kInk);
+    moved.PSet(1.5f, 2.5f, kInk);
+    moved.Cls();
+    QCOMPARE(ops.size(), std::size_t(2));
+    COMPARE_OP(ops[0], (DotOp{1.5f, 2.5f, kInk, 1}));
+    COMPARE_OP(ops[1], ClsOp{});
+    QCOMPARE(requests, 1);
 }
 
 QTEST_GUILESS_MAIN(SurfaceTest)

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QRgb>
+#include <QtGlobal>
+
+#include <algorithm>
+
+// Dots and lines written straight into rows of pixels: the raster code of the drawing
+// surface, on any buffer of rows, with no image around it. Positions are in device pixels;
+// a position belongs to the pixel whose square contains it.
+namespace velmora::raster {
+
+// Rows of pixels, looked up once per operation and then written directly.
+struct PixelView {
+    QRgb* origin = nullptr;
+    qsizetype stride = 0; // pixels from the start of one row to the start of the next
+    int width = 0;
+    int height = 0;
+
+    QRgb* at(int x, int y) const { return origin + y * stride + x; }
+};
+
+// The first pixel, along one axis, of a square pen pixels across centred on the position p.
+// For p above pen / 2 - 64.5 (a position past the rejection tests of the dot), shifting
+// before truncating gives the floor.
+inline int penCorner(double p, int pen)
+{
+    return static_cast<int>(p - pen / 2.0 + 0.5 + 64.0) - 64;
+}
+
+// The square of size pixels across from (left, top), clipped to the view.
+inline void fillSquare(const PixelView& pixels, int left, int top, int size, QRgb colour)
+{
+    const int x0 = std::max(left, 0);
+    const int y0 = std::max(top, 0);
+    const int x1 = std::min(left + size, pixels.width);
+    const int y1 = std::min(top + size, pixels.height);
+    for (int y = y0; y < y1; ++y)
+        std::fill(pixels.at(x0, y), pixels.at(x0, y) + std::max(x1 - x0, 0), colour);
+}
+
+// A dot: a square pen pixels across centred on (px, py), clipped to the view. Not inline:
+// the dot batch's loops call it only near an edge, and keep their registers for the rest.
+void writeDot(const PixelView& pixels, double px, double py, int pen, QRgb colour);
+
+// Clips the segment to [xmin, xmax] x [ymin, ymax]; false when nothing of it lies inside.
+// An end outside is moved onto the boundary it crosses, with that coordinate set exactly,
+// so ends very far away (1e30 and beyond) keep what is visible of the segment whole.
+bool clipSegment(double& x1, double& y1, double& x2, double& y2, double xmin, double ymin,
+                 double xmax, double ymax);
+
+// One pixel wide between two pixels inside the view, both included: a row or a column, or
+// a slanted line along the path of the classic integer line algorithm. Dotted is two
+// pixels on, two off, by the position along the major axis, so that a clipped line keeps
+// the pattern of the whole one.
+void thinLine(const PixelView& pixels, int x, int y, int ex, int ey, QRgb colour, bool dotted);
+// The row or column case of thinLine (x == ex or y == ey).
+void straightThinLine(const PixelView& pixels, int x, int y, int ex, int ey, QRgb colour,
+                      bool dotted);
+// The slanted case of thinLine (x != ex and y != ey).
+void slantedThinLine(const PixelView& pixels, int x, int y, int ex, int ey, QRgb colour,
+                     bool dotted);
+
+// A pen pen pixels across: its square, pen / 2 pixels up and left of each pixel of the
+// path, at every step of the integer line algorithm, clipped to the view. Dotted is two
+// units of pen pixels on, two off, by the position along the major axis.
+void wideLine(const PixelView& pixels, int x, int y, int ex, int ey, QRgb colour, int pen,
+              bool dotted);
+// The solid wide line along an axis (x == ex or y == ey): the rectangle wideLine would
+// cover, clipped to the view.
+void wideAxisLine(const PixelView& pixels, int x, int y, int ex, int ey, QRgb colour, int pen);
+
+// The line from (x1, y1) to (x2, y2) with a pen pen pixels across, clipped to the view in
+// double precision first, so ends however far away cost nothing and an end that is not
+// finite draws nothing. True when some of it came within reach of the view's pixels.
+bool plotLine(const PixelView& pixels, double x1, double y1, double x2, double y2, QRgb colour,
+              int pen, bool dotted);
+
+} // namespace velmora::raster
