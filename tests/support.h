@@ -6,6 +6,7 @@
 #include "surface/dialogs.h"
 #include "surface/surface.h"
 
+#include <QAbstractButton>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -57,6 +58,18 @@ public:
     int shown = 0;
     bool ended = false;
 };
+
+// "ESCI" in a window of the program: the click on the named button ends the program and
+// closes the window. Program is the composition root, which this file does not include.
+template <class Program>
+bool esciEndsTheProgram(Program& program, QWidget& window, const char* button)
+{
+    auto* esci = window.findChild<QAbstractButton*>(QString::fromLatin1(button));
+    if (!esci || esci->text() != QStringLiteral("ESCI") || program.ended())
+        return false;
+    esci->click();
+    return program.ended() && !window.isVisible();
+}
 
 // A window of the program's own that counts the runs of its activation handler.
 class CountingWindow : public FormWindow {

@@ -276,9 +276,7 @@ void CalibrationTest::esciEndsTheProgram()
 {
     Calibration c;
     QVERIFY(c.open());
-    c.button("Command3")->click();
-    QVERIFY(c.program.ended());
-    QVERIFY(!c.form.isVisible());
+    QVERIFY(test::esciEndsTheProgram(c.program, c.form, "Command3"));
 }
 
 void CalibrationTest::oneUpdateDrawsTheAxesThenTheFigureTwice_data()

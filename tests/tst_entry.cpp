@@ -519,9 +519,7 @@ void EntryTest::activationWhitensEveryFieldAndKeepsTextsAndValues()
 void EntryTest::esciEndsTheProgram()
 {
     m_program->Show(*m_form);
-    m_form->findChild<velmora::CommandButton*>(QStringLiteral("Command1"))->click();
-    QVERIFY(m_program->ended());
-    QVERIFY(!m_form->isVisible());
+    QVERIFY(velmora::test::esciEndsTheProgram(*m_program, *m_form, "Command1"));
 }
 
 void EntryTest::tabOrderStartsAtAvanti()

@@ -722,9 +722,7 @@ void Form4Test::esciEndsTheProgram()
 {
     PlotRoad road;
     QVERIFY(road.avanti());
-    road.click("Command3");
-    QVERIFY(road.program.ended());
-    QVERIFY(!road.form4().isVisible());
+    QVERIFY(test::esciEndsTheProgram(road.program, road.form4(), "Command3"));
 }
 
 QTEST_MAIN(Form4Test)
