@@ -4,6 +4,8 @@
 
 #include <QRgb>
 
+#include <span>
+
 namespace velmora {
 
 // Dots held back in user units, all of one pen and one scale, to be written together: away
@@ -13,6 +15,11 @@ class DotBatch {
 public:
     static constexpr int kCapacity = 64;
 
+    struct Dot {
+        float x, y;
+        QRgb colour;
+    };
+
     // Holds a dot; true when the batch is full and must be written now.
     bool hold(float x, float y, QRgb colour)
     {
@@ -20,6 +27,8 @@ public:
         return ++m_count == kCapacity;
     }
     int size() const { return m_count; }
+    // The held dots, in the order they came.
+    std::span<const Dot> held() const { return {m_dots, static_cast<std::size_t>(m_count)}; }
     // Forgets the held dots (the pixels they would go to are wiped anyway).
     void drop() { m_count = 0; }
 
@@ -35,10 +44,6 @@ private:
     [[gnu::noinline]] void writeSquares(raster::PixelView pixels, double xFactor, double yFactor,
                                         int pen, int count) const;
 
-    struct Dot {
-        float x, y;
-        QRgb colour;
-    };
     Dot m_dots[kCapacity] = {};
     int m_count = 0;
 };

@@ -46,6 +46,8 @@ Surface& Surface::operator=(Surface&& other) noexcept
     // The held dots belong to the pixels, which went with the move.
     m_dots = other.m_dots;
     other.m_dots.drop();
+    m_copy = std::move(other.m_copy);
+    other.m_copy.clear();
     m_recorder = std::exchange(other.m_recorder, nullptr);
     m_changed = std::exchange(other.m_changed, nullptr);
     m_dirty = other.m_dirty;
@@ -123,6 +125,9 @@ void Surface::setDot(float x, float y, QRgb colour)
     prepareWrite();
     if (m_recorder)
         m_recorder->push_back(DotOp{x, y, colour, m_drawWidth});
+    const DotBatch::Dot dot{x, y, colour};
+    m_copy.addDots({&dot, 1}, m_xFactor, m_yFactor, m_pen, m_backing.pixels().width,
+                   m_backing.pixels().height);
     raster::writeDot(m_backing.pixels(), x * m_xFactor, y * m_yFactor, m_pen, colour);
     touch();
 }
@@ -133,6 +138,8 @@ void Surface::Line(float x1, float y1, float x2, float y2, QRgb colour)
     const bool dotted = m_drawStyle == kDotted && m_drawWidth <= 1;
     if (m_recorder)
         m_recorder->push_back(LineOp{x1, y1, x2, y2, colour, m_drawWidth, dotted});
+    m_copy.addLine(x1, y1, x2, y2, colour, m_xFactor, m_yFactor, m_pen, dotted,
+                   m_backing.pixels().width, m_backing.pixels().height);
     if (raster::plotLine(m_backing.pixels(), x1 * m_xFactor, y1 * m_yFactor, x2 * m_xFactor,
                          y2 * m_yFactor, colour, m_pen, dotted))
         touch();
@@ -141,6 +148,7 @@ void Surface::Line(float x1, float y1, float x2, float y2, QRgb colour)
 void Surface::Cls()
 {
     m_dots.drop(); // wiped with the rest
+    m_copy.clear();
     prepareWrite();
     if (m_recorder)
         m_recorder->push_back(ClsOp{});

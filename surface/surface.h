@@ -3,6 +3,7 @@
 #include "surface/backing_image.h"
 #include "surface/dot_batch.h"
 #include "surface/user_scale.h"
+#include "surface/vector_copy.h"
 
 #include <QImage>
 #include <QRgb>
@@ -112,6 +113,14 @@ public:
         return m_backing.share();
     }
 
+    // The drawing since the last Cls as dots and lines, for the files and the printer that
+    // want it sharp at any size; the held dots are in it already.
+    const VectorCopy& vectorCopy() const
+    {
+        writeHeldDots();
+        return m_copy;
+    }
+
     // Every operation is appended here when set (tests read the exact stream).
     void setRecorder(std::vector<DrawOp>* recorder)
     {
@@ -134,7 +143,14 @@ private:
     void updatePen();
     void updateFactors();
     // In the image already as far as a caller can tell: writing them changes nothing it sees.
-    void writeHeldDots() const { m_dots.write(m_backing.pixels(), m_xFactor, m_yFactor, m_pen); }
+    // The vector copy takes them in bulk here, away from the path of each dot.
+    void writeHeldDots() const
+    {
+        const raster::PixelView& pixels = m_backing.pixels();
+        if (m_dots.size() != 0)
+            m_copy.addDots(m_dots.held(), m_xFactor, m_yFactor, m_pen, pixels.width, pixels.height);
+        m_dots.write(pixels, m_xFactor, m_yFactor, m_pen);
+    }
     // Before an operation writes pixels: the held dots go first, and the pixels become the
     // surface's own again if a caller holds a copy of them.
     void prepareWrite()
@@ -162,6 +178,7 @@ private:
     QRgb m_background = 0xffffffff;
     QRgb m_foreground = 0xff000000;
     mutable DotBatch m_dots;
+    mutable VectorCopy m_copy;
     std::vector<DrawOp>* m_recorder = nullptr;
     std::function<void()> m_changed;
     bool m_dirty = false;
