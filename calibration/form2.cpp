@@ -7,6 +7,7 @@
 #include "shell/shared_values.h"
 #include "surface/dialogs.h"
 #include "surface/drawing_area.h"
+#include "surface/figure_menu.h"
 #include "surface/numbers.h"
 #include "surface/palette.h"
 
@@ -32,6 +33,8 @@ Form2::Form2(Navigation& navigation, SharedValues& values)
       Command3(new CommandButton(QStringLiteral("ESCI"), this))
 {
     m_drawing->setObjectName(QStringLiteral("DrawingArea"));
+    // The figure can be saved, copied and printed from its menu and the window's keys.
+    new FigureMenu(m_drawing, QStringLiteral("calibrazione"));
     Label1->setObjectName(QStringLiteral("Label1"));
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
     Command2->setObjectName(QStringLiteral("Command2"));

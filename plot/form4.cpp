@@ -7,6 +7,7 @@
 #include "shell/navigation.h"
 #include "shell/shared_values.h"
 #include "surface/drawing_area.h"
+#include "surface/figure_menu.h"
 #include "surface/palette.h"
 
 #include <QLineEdit>
@@ -57,6 +58,8 @@ Form4::Form4(Navigation& navigation, SharedValues& values)
     setClientSize(10605, 6780);
     m_drawing = new DrawingArea(this);
     m_drawing->setObjectName(QStringLiteral("DrawingArea"));
+    // The plot can be saved, copied and printed from its menu and the window's keys.
+    new FigureMenu(m_drawing, QStringLiteral("grafico"));
 
     // Created in focus order; the heading of O' goes in before its captions and fields,
     // which lie inside its box and must stay above it.

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "surface/vector_copy.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QRectF>
+#include <QRgb>
+#include <QSize>
+#include <QString>
+
+#include <vector>
+
+class QMimeData;
+class QPainter;
+class QPagedPaintDevice;
+
+namespace velmora {
+
+class Surface;
+
+// What leaves the window when the user saves, copies or prints the drawing: the pixels of
+// the drawing area as the screen shows them, and the same drawing as dots and lines.
+struct Figure {
+    QImage pixels;                       // the backing image over the area, device pixels
+    std::vector<VectorElement> elements; // the vector copy, in the order drawn
+    QSize deviceSize;                    // pixels.size()
+    qreal devicePixelRatio = 1.0;
+    QRgb background = 0xffffffff;
+};
+
+// The figure of a surface as it is now.
+Figure figureOf(const Surface& surface);
+
+enum class FigureFormat { Png, Svg, Pdf };
+
+// The format a file name asks for by its extension (.png, .svg, .pdf, in any case); PNG
+// for any other name.
+FigureFormat formatFor(const QString& fileName);
+
+// The file's bytes: the pixels as PNG; the dots and lines as SVG or as a PDF of one page
+// the size of the area on the screen.
+QByteArray pngOf(const Figure& figure);
+QByteArray svgOf(const Figure& figure);
+QByteArray pdfOf(const Figure& figure);
+
+// Paints the dots and lines (and the background) fitted into target with the drawing's
+// aspect kept, centred: for the PDF and the printer.
+void paintFigure(QPainter& painter, const Figure& figure, const QRectF& target);
+
+// Prints the figure on one page of the device, fitted to the page; false if the device
+// could not be opened for painting.
+bool printFigure(const Figure& figure, QPagedPaintDevice& device);
+
+// What the clipboard gets: the image (offered as image/png) and the SVG.
+QMimeData* mimeDataOf(const Figure& figure);
+
+// Writes the figure under fileName in the format its name asks for, to a temporary file
+// in the same folder that takes the name only once it is complete. Empty on success,
+// otherwise why it failed, in Italian, to follow "Impossibile salvare il file ...: ".
+QString saveFigure(const Figure& figure, const QString& fileName);
+
+// The message for a file that could not be saved.
+QString saveFailedMessage(const QString& fileName, const QString& reason);
+
+} // namespace velmora

@@ -1,0 +1,140 @@
+#include "surface/figure_menu.h"
+
+#include "surface/dialogs.h"
+#include "surface/drawing_area.h"
+#include "surface/figure_export.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStandardPaths>
+
+namespace velmora {
+
+namespace {
+
+// The folder the last file was saved in, for the next time in the same session.
+QString& lastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QString startFolder()
+{
+    if (!lastFolder().isEmpty() && QFileInfo(lastFolder()).isDir())
+        return lastFolder();
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+}
+
+} // namespace
+
+FigureMenu::FigureMenu(DrawingArea* area, const QString& name)
+    : QObject(area), m_area(area), m_name(name), m_menu(new QMenu(area)),
+      m_save(new QAction(QStringLiteral("Salva immagine..."), area)),
+      m_copy(new QAction(QStringLiteral("Copia immagine"), area)),
+      m_print(new QAction(QStringLiteral("Stampa..."), area))
+{
+    m_save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    m_print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    for (QAction* action : {m_save, m_copy, m_print}) {
+        // Anywhere in the window, as the user expects of these keys; a focused text field
+        // takes Ctrl+C for itself first.
+        action->setShortcutContext(Qt::WindowShortcut);
+        area->addAction(action);
+        m_menu->addAction(action);
+    }
+    connect(m_save, &QAction::triggered, this, [this] { save(); });
+    connect(m_copy, &QAction::triggered, this, [this] { copy(); });
+    connect(m_print, &QAction::triggered, this, [this] { print(); });
+    area->installEventFilter(this);
+}
+
+bool FigureMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_area) {
+        if (event->type() == QEvent::ContextMenu) {
+            // The right button opens the menu where it was pressed; the Menu key in the
+            // middle of the drawing.
+            const auto* request = static_cast<QContextMenuEvent*>(event);
+            popUp(request->reason() == QContextMenuEvent::Mouse
+                      ? request->globalPos()
+                      : m_area->mapToGlobal(m_area->rect().center()));
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+                popUp(m_area->mapToGlobal(m_area->rect().center()));
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FigureMenu::popUp(const QPoint& at)
+{
+    m_menu->popup(at);
+}
+
+void FigureMenu::save()
+{
+    QFileDialog dialog(m_area->window(), QStringLiteral("Salva immagine"));
+    // The toolkit's own dialog, in Italian with the rest of the program.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QStringList filters{QStringLiteral("Immagine PNG (*.png)"),
+                              QStringLiteral("Disegno SVG (*.svg)"),
+                              QStringLiteral("Documento PDF (*.pdf)")};
+    const QStringList suffixes{QStringLiteral("png"), QStringLiteral("svg"), QStringLiteral("pdf")};
+    dialog.setNameFilters(filters);
+    // A name typed without an extension takes the one of the type chosen.
+    dialog.setDefaultSuffix(suffixes[0]);
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+        dialog.setDefaultSuffix(suffixes.value(int(filters.indexOf(filter)), suffixes[0]));
+    });
+    dialog.setDirectory(startFolder());
+    dialog.selectFile(m_name + QStringLiteral(".png"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString fileName = dialog.selectedFiles().constFirst();
+    lastFolder() = QFileInfo(fileName).absolutePath();
+    const QString reason = saveFigure(figureOf(m_area->surface()), fileName);
+    if (!reason.isEmpty())
+        MsgBox(saveFailedMessage(fileName, reason));
+}
+
+void FigureMenu::copy()
+{
+    QGuiApplication::clipboard()->setMimeData(mimeDataOf(figureOf(m_area->surface())));
+}
+
+void FigureMenu::print()
+{
+    const Figure figure = figureOf(m_area->surface());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QString::fromUtf16(kApplicationTitle));
+    // The page the way the drawing lies, so that it fills as much of it as it can.
+    printer.setPageOrientation(figure.deviceSize.width() >= figure.deviceSize.height()
+                                   ? QPageLayout::Landscape
+                                   : QPageLayout::Portrait);
+    QPrintDialog dialog(&printer, m_area->window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!printFigure(figure, printer))
+        MsgBox(QStringLiteral("Impossibile stampare il disegno"));
+}
+
+} // namespace velmora

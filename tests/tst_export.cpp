@@ -1,0 +1,769 @@
+// The drawing leaving the window: the saved PNG is the backing image; the SVG and the PDF,
+// rendered back, show every colour where the screen shows it, within a pixel; a long run
+// gives a file of a few megabytes; a file that cannot be written gives the message and
+// leaves nothing behind; the menu, the shortcuts, the clipboard, the toolkit's own dialogs
+// (whose closing runs no activation and changes nothing) and printing fitted to the page.
+#include "app/program.h"
+#include "calibration/form2.h"
+#include "entry/form3.h"
+#include "plot/form4.h"
+#include "shell/application.h"
+#include "shell/command_button.h"
+#include "support.h"
+#include "surface/drawing_area.h"
+#include "surface/figure_export.h"
+#include "surface/figure_menu.h"
+#include "surface/palette.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QLineF>
+#include <QMenu>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <set>
+
+using namespace velmora;
+
+namespace {
+
+// The program up to the plot: the calibration moved to the ratio 0.75, the entry's
+// constants with BETA0 as given, the plot drawn once; at the plot window's size if one is
+// given ("Cancella e riprendi" draws it again there).
+class Road {
+public:
+    explicit Road(const QString& beta0 = QStringLiteral("170"), QSize plotSize = QSize())
+    {
+        program.Show(program.form2());
+        QVERIFY(QTest::qWaitForWindowActive(&program.form2()));
+        program.form2().findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(12);
+        program.Show(program.form3());
+        QVERIFY(QTest::qWaitForWindowActive(&program.form3()));
+        program.form3().findChild<QLineEdit*>(QStringLiteral("Text6"))->setText(beta0);
+        program.form3().Command2_Click();
+        QVERIFY(QTest::qWaitForWindowActive(&program.form4()));
+        if (plotSize.isValid()) {
+            program.form4().showNormal();
+            program.form4().resize(plotSize);
+            QVERIFY(QTest::qWaitFor([&] { return program.form4().size() == plotSize; }));
+            QVERIFY(QTest::qWaitForWindowActive(&program.form4()));
+            program.form4().findChild<CommandButton*>(QStringLiteral("Command2"))->click();
+        }
+    }
+
+    static DrawingArea& drawingOf(QWidget& window)
+    {
+        return *window.findChild<DrawingArea*>(QStringLiteral("DrawingArea"));
+    }
+    static FigureMenu& menuOf(QWidget& window)
+    {
+        return *drawingOf(window).findChild<FigureMenu*>();
+    }
+    void levelLines()
+    {
+        program.form4().findChild<CommandButton*>(QStringLiteral("Command4"))->click();
+    }
+
+    test::MessageRecorder messages;
+    Program program;
+};
+
+QImage asRgb(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// Runs a tool of the test machine; its standard output, or a failure.
+QByteArray runTool(const QString& tool, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        qWarning("%s %s failed: %s", qPrintable(tool), qPrintable(arguments.join(u' ')),
+                 process.readAllStandardError().constData());
+    return process.exitCode() == 0 ? process.readAllStandardOutput() : QByteArray();
+}
+
+// The file rendered back at the size of the figure's pixels.
+QImage renderedBack(const QString& file, FigureFormat format, QSize size)
+{
+    const QString png = file + QStringLiteral(".rendered.png");
+    if (format == FigureFormat::Svg) {
+        runTool(QStringLiteral("rsvg-convert"),
+                {QStringLiteral("--width"), QString::number(size.width()),
+                 QStringLiteral("--height"), QString::number(size.height()), QStringLiteral("-o"),
+                 png, file});
+    } else {
+        // A page of the area's size at 96 pixels to the inch.
+        runTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-scale-to-x"), QString::number(size.width()),
+                 QStringLiteral("-scale-to-y"), QString::number(size.height()),
+                 QStringLiteral("-singlefile"), QStringLiteral("-png"), file, png.chopped(4)});
+    }
+    return asRgb(QImage(png));
+}
+
+// How much of colour a rendered pixel is made of, over the background and possibly mixed
+// with one other colour (where two colours meet, a smooth rendering mixes them at their
+// edges): the colour's share, or -1 when the pixel is not such a mixture.
+double share(QRgb pixel, QRgb colour, QRgb background, QRgb other = 0)
+{
+    const auto from = [&](QRgb c) {
+        return std::array<double, 3>{double(qRed(c)) - qRed(background),
+                                     double(qGreen(c)) - qGreen(background),
+                                     double(qBlue(c)) - qBlue(background)};
+    };
+    const auto p = from(pixel);
+    const auto d = from(colour);
+    const auto e = from(other);
+    const auto dot = [](const auto& u, const auto& v) {
+        return u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+    };
+    double a = dot(p, d) / dot(d, d);
+    double b = 0;
+    const double dd = dot(d, d), ee = dot(e, e), de = dot(d, e);
+    const double det = dd * ee - de * de;
+    if (other != 0 && ee > 0 && det > 1e-6 * dd * ee) {
+        // p = a d + b e, least squares
+        a = (dot(p, d) * ee - dot(p, e) * de) / det;
+        b = (dot(p, e) * dd - dot(p, d) * de) / det;
+        if (b < -0.1)
+            return -1;
+    }
+    double off = 0;
+    for (int c = 0; c < 3; ++c)
+        off = std::max(off, std::abs(p[c] - a * d[c] - b * e[c]));
+    return off <= 40 ? a : -1;
+}
+
+// Colour by colour: every pixel of a colour on the screen has, within one pixel, a
+// rendered pixel made of at least a quarter of that colour (alone over the background, or
+// mixed with a colour the screen shows there); and every rendered pixel that shows it in
+// full has a pixel of it on the screen within one pixel. Where three colours cross in one
+// pixel the mixture is none of these: one pixel in 500 of a colour may miss. What misses,
+// as a list of the colours and counts (empty when it matches).
+QString mismatches(const QImage& screen, const QImage& rendered, QRgb background)
+{
+    if (screen.size() != rendered.size())
+        return QStringLiteral("rendered %1 x %2, the screen %3 x %4")
+            .arg(rendered.width())
+            .arg(rendered.height())
+            .arg(screen.width())
+            .arg(screen.height());
+    background |= 0xff000000;
+    std::set<QRgb> colours;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            if (const QRgb p = screen.pixel(x, y) | 0xff000000; p != background)
+                colours.insert(p);
+    const auto inside = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < screen.width() && y < screen.height();
+    };
+    const auto near = [&](int x, int y, auto&& test) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (inside(x + dx, y + dy) && test(x + dx, y + dy))
+                    return true;
+        return false;
+    };
+    // Made of enough of colour, alone or with a colour the screen shows next to it.
+    const auto shows = [&](int x, int y, QRgb colour) {
+        const QRgb p = rendered.pixel(x, y) | 0xff000000;
+        if (share(p, colour, background) >= 0.25)
+            return true;
+        return near(x, y, [&](int nx, int ny) {
+            const QRgb other = screen.pixel(nx, ny) | 0xff000000;
+            return other != colour && other != background &&
+                   share(p, colour, background, other) >= 0.25;
+        });
+    };
+    QStringList found;
+    for (const QRgb colour : colours) {
+        int count = 0;
+        int missing = 0;
+        int extra = 0;
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x) {
+                count += (screen.pixel(x, y) | 0xff000000) == colour;
+                if ((screen.pixel(x, y) | 0xff000000) == colour &&
+                    !near(x, y, [&](int nx, int ny) { return shows(nx, ny, colour); }))
+                    ++missing;
+                if (share(rendered.pixel(x, y) | 0xff000000, colour, background) >= 0.95 &&
+                    !near(x, y, [&](int nx, int ny) {
+                        return (screen.pixel(nx, ny) | 0xff000000) == colour;
+                    }))
+                    ++extra;
+            }
+        if ((missing + extra) * 500 > count)
+            found << QStringLiteral(
+                         "%1: %2 on the screen not rendered, %3 rendered not on the screen")
+                         .arg(colour, 8, 16, QLatin1Char('0'))
+                         .arg(missing)
+                         .arg(extra);
+    }
+    return found.join(QStringLiteral("; "));
+}
+
+// Answers the next modal dialog of the kind once it is up: answer gets it while it is open.
+template <class Dialog> void whenUp(std::function<void(Dialog&)> answer)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            answer(*dialog);
+        }
+    });
+    timer->start();
+}
+
+// The file dialog's answer: a name typed, and a type chosen first if given.
+void typeIntoFileDialog(const QString& fileName, const QString& filter = {})
+{
+    whenUp<QFileDialog>([fileName, filter](QFileDialog& dialog) {
+        if (!filter.isEmpty()) {
+            auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            // As the user's choice in the list of types.
+            types->setCurrentIndex(types->findText(filter));
+            emit types->activated(types->currentIndex());
+            emit types->textActivated(filter);
+        }
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(fileName);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+}
+
+// As another user than the administrator, for whom every folder is writable: the file
+// system checks this thread's access as nobody's.
+class AsNobody {
+public:
+    AsNobody() : m_root(geteuid() == 0)
+    {
+        if (m_root) {
+            setfsgid(65534);
+            setfsuid(65534);
+        }
+    }
+    ~AsNobody()
+    {
+        if (m_root) {
+            setfsuid(0);
+            setfsgid(0);
+        }
+    }
+    AsNobody(const AsNobody&) = delete;
+    AsNobody& operator=(const AsNobody&) = delete;
+
+private:
+    bool m_root;
+};
+
+QStringList everythingIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class ExportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void pngIsTheBackingImage_data();
+    void pngIsTheBackingImage();
+    void vectorFilesShowTheScreen_data();
+    void vectorFilesShowTheScreen();
+    void dottedLinesKeepTheirDots_data();
+    void dottedLinesKeepTheirDots();
+    void millionStepRunGivesAFewMegabytes();
+    void savedThroughTheDialog_data();
+    void savedThroughTheDialog();
+    void unwritableFileGivesTheMessageAndLeavesNothing_data();
+    void unwritableFileGivesTheMessageAndLeavesNothing();
+    void nameOfAFolderIsRefused();
+    void menuOnTheDrawing_data();
+    void menuOnTheDrawing();
+    void ctrlCCopiesTheImageUnlessAFieldHasTheFocus();
+    void printedFittedToThePage_data();
+    void printedFittedToThePage();
+    void printDialogClosingChangesNothing();
+
+private:
+    QTemporaryDir m_folder;
+};
+
+void ExportTest::initTestCase()
+{
+    setUpApplication(*qApp);
+    QVERIFY(m_folder.isValid());
+    // Everyone may look into the test's folder (a test saves there as another user), and
+    // the file dialog starts there.
+    QVERIFY(QFile::setPermissions(
+        m_folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                             QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    qputenv("HOME", QFile::encodeName(m_folder.path()));
+}
+
+void ExportTest::pngIsTheBackingImage_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("the calibration") << QStringLiteral("Form2") << 1.0;
+    QTest::newRow("the plot") << QStringLiteral("Form4") << 1.0;
+    QTest::newRow("a surface at twice the density") << QString() << 2.0;
+}
+
+void ExportTest::pngIsTheBackingImage()
+{
+    QFETCH(QString, window);
+    QFETCH(qreal, ratio);
+    Road road(QStringLiteral("170"), QSize(900, 600));
+    const QString file = m_folder.filePath(QStringLiteral("backing.png"));
+    QImage expected;
+    QSize device;
+    if (window.isEmpty()) {
+        // Pen and pixels in device pixels: 320 x 200 on the screen is 640 x 400 here.
+        Surface surface(QSize(320, 200), ratio);
+        surface.ScaleWidth(100);
+        surface.ScaleHeight(50);
+        surface.DrawWidth(3);
+        for (int i = 0; i < 100; ++i)
+            surface.PSet(float(i), 25 + 20 * std::sin(float(i) / 10), QBColor(i % 16));
+        surface.Line(0, 0, 100, 50, QBColor(4));
+        QCOMPARE(saveFigure(figureOf(surface), file), QString());
+        expected = surface.image();
+        device = QSize(640, 400);
+    } else {
+        QWidget& form = window == QLatin1String("Form2")
+                            ? static_cast<QWidget&>(road.program.form2())
+                            : road.program.form4();
+        const Surface& surface = Road::drawingOf(form).surface();
+        QCOMPARE(saveFigure(figureOf(surface), file), QString());
+        expected = surface.image();
+        device = form.size();
+    }
+    const QImage saved(file);
+    QCOMPARE(saved.size(), device);
+    QCOMPARE(asRgb(saved), asRgb(expected.copy(QRect(QPoint(0, 0), device))));
+}
+
+void ExportTest::vectorFilesShowTheScreen_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("levelLines");
+    QTest::addColumn<int>("format");
+    QTest::newRow("the calibration as SVG")
+        << QStringLiteral("Form2") << false << int(FigureFormat::Svg);
+    QTest::newRow("the plot as SVG") << QStringLiteral("Form4") << false << int(FigureFormat::Svg);
+    QTest::newRow("level lines as SVG")
+        << QStringLiteral("Form4") << true << int(FigureFormat::Svg);
+    QTest::newRow("the calibration as PDF")
+        << QStringLiteral("Form2") << false << int(FigureFormat::Pdf);
+    QTest::newRow("level lines as PDF")
+        << QStringLiteral("Form4") << true << int(FigureFormat::Pdf);
+}
+
+void ExportTest::vectorFilesShowTheScreen()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, levelLines);
+    QFETCH(int, format);
+    Road road;
+    if (levelLines)
+        road.levelLines();
+    QWidget& form = window == QLatin1String("Form2") ? static_cast<QWidget&>(road.program.form2())
+                                                     : road.program.form4();
+    const Surface& surface = Road::drawingOf(form).surface();
+    const Figure figure = figureOf(surface);
+    const auto kind = FigureFormat(format);
+    const QString file = m_folder.filePath(
+        kind == FigureFormat::Svg ? QStringLiteral("drawing.svg") : QStringLiteral("drawing.pdf"));
+    QCOMPARE(saveFigure(figure, file), QString());
+    if (kind == FigureFormat::Pdf)
+        QVERIFY2(runTool(QStringLiteral("pdfinfo"), {file}).contains("Pages:           1\n"),
+                 "the PDF has not one page");
+    const QImage rendered = renderedBack(file, kind, figure.deviceSize);
+    QVERIFY2(!rendered.isNull(), "the file could not be rendered back");
+    if (qEnvironmentVariableIsSet("VELMORA_DEBUG_MISMATCH")) {
+        figure.pixels.save(QStringLiteral("/tmp/exp/dbg-screen.png"));
+        rendered.save(QStringLiteral("/tmp/exp/dbg-") + QString::number(format) +
+                      QStringLiteral(".png"));
+    }
+    const QString missed = mismatches(asRgb(figure.pixels), rendered, surface.background());
+    QVERIFY2(missed.isEmpty(), qPrintable(missed));
+}
+
+void ExportTest::dottedLinesKeepTheirDots_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QLineF>("line");
+    QTest::addColumn<bool>("across"); // a column rather than a row
+    QTest::addColumn<QList<int>>("rows");
+    // Lines through the middle of pixels, so that a smooth rendering keeps them crisp: the
+    // rendered dots must be the screen's, pixel for pixel, along the line.
+    for (const auto& [name, kind] :
+         {std::pair{"SVG", FigureFormat::Svg}, {"PDF", FigureFormat::Pdf}}) {
+        const QByteArray format(name);
+        QTest::newRow(format + ", a row left to right")
+            << int(kind) << 1.0 << QLineF(2.5, 10.5, 40.5, 10.5) << false << QList<int>{10};
+        QTest::newRow(format + ", a row right to left from between two dots")
+            << int(kind) << 1.0 << QLineF(42.5, 10.5, 3.5, 10.5) << false << QList<int>{10};
+        QTest::newRow(format + ", a column")
+            << int(kind) << 1.0 << QLineF(20.5, 1.5, 20.5, 35.5) << true << QList<int>{20};
+        // Twice the density: a pen two pixels across, dots of two units of it.
+        QTest::newRow(format + ", a row of a wide pen")
+            << int(kind) << 2.0 << QLineF(2, 10, 30, 10) << false << QList<int>{19, 20};
+    }
+}
+
+void ExportTest::dottedLinesKeepTheirDots()
+{
+    QFETCH(int, format);
+    QFETCH(qreal, ratio);
+    QFETCH(QLineF, line);
+    QFETCH(bool, across);
+    QFETCH(QList<int>, rows);
+    Surface surface(QSize(60, 40), ratio);
+    surface.ScaleWidth(60);
+    surface.ScaleHeight(40);
+    surface.DrawWidth(1);
+    surface.DrawStyle(Surface::kDotted);
+    const QRgb colour = QBColor(4);
+    surface.Line(float(line.x1()), float(line.y1()), float(line.x2()), float(line.y2()), colour);
+    const Figure figure = figureOf(surface);
+    const auto kind = FigureFormat(format);
+    const QString file = m_folder.filePath(
+        kind == FigureFormat::Svg ? QStringLiteral("dotted.svg") : QStringLiteral("dotted.pdf"));
+    QCOMPARE(saveFigure(figure, file), QString());
+    const QImage rendered = renderedBack(file, kind, figure.deviceSize);
+    const QImage screen = asRgb(figure.pixels);
+    QCOMPARE(rendered.size(), screen.size());
+    int dots = 0;
+    for (int row : rows)
+        for (int along = 0; along < (across ? screen.height() : screen.width()); ++along) {
+            const int x = across ? row : along;
+            const int y = across ? along : row;
+            const bool onScreen = screen.pixel(x, y) == colour;
+            const bool onFile = share(rendered.pixel(x, y), colour, surface.background()) >= 0.5;
+            dots += onScreen;
+            QVERIFY2(
+                onScreen == onFile,
+                qPrintable(QStringLiteral("pixel %1, %2: %3 on the screen, %4 in the file")
+                               .arg(x)
+                               .arg(y)
+                               .arg(onScreen ? QStringLiteral("a dot") : QStringLiteral("none"),
+                                    onFile ? QStringLiteral("a dot") : QStringLiteral("none"))));
+        }
+    QVERIFY(dots > 8);
+}
+
+void ExportTest::millionStepRunGivesAFewMegabytes()
+{
+    // BETA0 10^6 on a full HD screen: the activation's blend curve and one run with level
+    // lines over it, a million steps each.
+    Road road(QStringLiteral("1000000"), QSize(1920, 1080));
+    road.levelLines();
+    QCOMPARE(road.program.form4().size(), QSize(1920, 1080));
+    const Figure figure = figureOf(Road::drawingOf(road.program.form4()).surface());
+    const qsizetype svg = svgOf(figure).size();
+    const qsizetype pdf = pdfOf(figure).size();
+    QVERIFY2(svg < 8'000'000, qPrintable(QStringLiteral("SVG of %1 bytes").arg(svg)));
+    QVERIFY2(pdf < 4'000'000, qPrintable(QStringLiteral("PDF of %1 bytes").arg(pdf)));
+}
+
+void ExportTest::savedThroughTheDialog_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QByteArray>("starts");
+    QTest::newRow("PNG") << QStringLiteral("figura.png") << QString()
+                         << QStringLiteral("figura.png") << QByteArray("\x89PNG");
+    QTest::newRow("SVG") << QStringLiteral("figura.svg") << QString()
+                         << QStringLiteral("figura.svg") << QByteArray("<?xml");
+    QTest::newRow("PDF in capitals") << QStringLiteral("FIGURA.PDF") << QString()
+                                     << QStringLiteral("FIGURA.PDF") << QByteArray("%PDF-");
+    QTest::newRow("no extension: PNG") << QStringLiteral("figura") << QString()
+                                       << QStringLiteral("figura.png") << QByteArray("\x89PNG");
+    QTest::newRow("no extension, SVG chosen")
+        << QStringLiteral("disegno") << QStringLiteral("Disegno SVG (*.svg)")
+        << QStringLiteral("disegno.svg") << QByteArray("<?xml");
+    QTest::newRow("another extension: PNG")
+        << QStringLiteral("figura.jpeg") << QString() << QStringLiteral("figura.jpeg")
+        << QByteArray("\x89PNG");
+}
+
+void ExportTest::savedThroughTheDialog()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(QString, saved);
+    QFETCH(QByteArray, starts);
+    Road road;
+    Form4& form4 = road.program.form4();
+    const QImage before = Road::drawingOf(form4).surface().image().copy();
+    const std::int16_t colour = road.program.form3().Miocolor();
+    const QString folder =
+        m_folder.filePath(QStringLiteral("dialog-") + QString::number(qHash(typed)));
+    QVERIFY(QDir().mkpath(folder));
+
+    typeIntoFileDialog(QDir(folder).filePath(typed), filter);
+    Road::menuOf(form4).saveAction()->trigger();
+    QCOMPARE(road.messages.messages(), QStringList());
+    QFile file(QDir(folder).filePath(saved));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(everythingIn(folder).join(u' ')));
+    QVERIFY(file.read(starts.size()) == starts);
+    QCOMPARE(everythingIn(folder), QStringList{saved});
+
+    // No activation ran: the plot would have been drawn again in the next colour. (The
+    // window system's activation as the dialog closes is tested in a real X session.)
+    QTest::qWait(50);
+    QCOMPARE(road.program.form3().Miocolor(), colour);
+    QCOMPARE(Road::drawingOf(form4).surface().image(), before);
+}
+
+void ExportTest::unwritableFileGivesTheMessageAndLeavesNothing_data()
+{
+    QTest::addColumn<QString>("folderName");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder that may not be written")
+        << QStringLiteral("sola-lettura") << QStringLiteral("read-only")
+        << QStringLiteral("non è permesso scrivere nella cartella %1");
+    QTest::newRow("a folder that is not there")
+        << QStringLiteral("mancante") << QStringLiteral("missing")
+        << QStringLiteral("la cartella %1 non esiste");
+    // A disk of 16 KiB, which the plot's SVG (some 80 KB) does not fit on.
+    QTest::newRow("a full disk") << QStringLiteral("disco-pieno") << QStringLiteral("full")
+                                 << QStringLiteral("il disco è pieno");
+}
+
+void ExportTest::unwritableFileGivesTheMessageAndLeavesNothing()
+{
+    QFETCH(QString, folderName);
+    QFETCH(QString, folder);
+    QFETCH(QString, reason);
+    const QString kind = folder;
+    Road road;
+    Form4& form4 = road.program.form4();
+    const Surface& surface = Road::drawingOf(form4).surface();
+    const QImage before = surface.image().copy();
+    const std::size_t held = surface.vectorCopy().size();
+    folder = m_folder.filePath(folderName);
+    if (kind != QLatin1String("missing"))
+        QVERIFY(QDir().mkpath(folder));
+    if (kind == QLatin1String("read-only"))
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner |
+                                                  QFile::ReadGroup | QFile::ExeGroup |
+                                                  QFile::ReadOther | QFile::ExeOther));
+    if (kind == QLatin1String("full")) {
+        // A disk of its own: the administrator can mount one; others cannot.
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               QStringLiteral("size=16k"), QStringLiteral("tmpfs"), folder}) != 0)
+            QSKIP("a small disk cannot be mounted here");
+    }
+    const auto unmount = qScopeGuard([&] {
+        if (kind == QLatin1String("full"))
+            QProcess::execute(QStringLiteral("umount"), {folder});
+    });
+    const QString fileName = QDir(folder).filePath(QStringLiteral("grafico.svg"));
+    {
+        AsNobody nobody;
+        typeIntoFileDialog(fileName);
+        Road::menuOf(form4).saveAction()->trigger();
+    }
+    QCOMPARE(road.messages.messages(),
+             QStringList{QStringLiteral("Impossibile salvare il file %1: %2")
+                             .arg(QDir::toNativeSeparators(fileName), reason.arg(folder))});
+    QVERIFY(!QFileInfo::exists(fileName));
+    if (kind == QLatin1String("missing"))
+        QVERIFY(!QFileInfo::exists(folder));
+    else
+        QCOMPARE(everythingIn(folder), QStringList());
+    // Nothing of the drawing was lost.
+    QCOMPARE(surface.image(), before);
+    QCOMPARE(surface.vectorCopy().size(), held);
+}
+
+void ExportTest::nameOfAFolderIsRefused()
+{
+    // The dialog opens a folder of that name rather than saving over it; the file writer
+    // refuses it too, and leaves the folder as it was.
+    const QString folder = m_folder.filePath(QStringLiteral("cartella.png"));
+    QVERIFY(QDir().mkpath(folder));
+    Surface surface(QSize(50, 40));
+    surface.PSet(10, 10, QBColor(4));
+    QCOMPARE(saveFigure(figureOf(surface), folder), QStringLiteral("è una cartella"));
+    QVERIFY(QFileInfo(folder).isDir());
+    QCOMPARE(everythingIn(m_folder.path()).filter(QStringLiteral("cartella")),
+             QStringList{QStringLiteral("cartella.png")});
+}
+
+void ExportTest::menuOnTheDrawing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the right button") << QStringLiteral("mouse");
+    QTest::newRow("the Menu key") << QStringLiteral("menu key");
+    QTest::newRow("Shift+F10") << QStringLiteral("shift+f10");
+}
+
+void ExportTest::menuOnTheDrawing()
+{
+    QFETCH(QString, how);
+    Road road;
+    Form4& form4 = road.program.form4();
+    DrawingArea& area = Road::drawingOf(form4);
+    const QPoint at(600, 400);
+    if (how == QLatin1String("mouse")) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, area.mapToGlobal(at));
+        QCoreApplication::sendEvent(&area, &event);
+    } else if (how == QLatin1String("menu key")) {
+        // What the window system sends the focused widget for the Menu key.
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), area.mapToGlobal(QPoint()));
+        QCoreApplication::sendEvent(&area, &event);
+    } else {
+        QTest::keyClick(&area, Qt::Key_F10, Qt::ShiftModifier);
+    }
+    QMenu* menu = Road::menuOf(form4).menu();
+    QVERIFY(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }));
+    QStringList entries;
+    for (const QAction* action : menu->actions())
+        entries << action->text() + u'\t' + action->shortcut().toString(QKeySequence::PortableText);
+    QCOMPARE(entries, (QStringList{QStringLiteral("Salva immagine...\tCtrl+S"),
+                                   QStringLiteral("Copia immagine\tCtrl+C"),
+                                   QStringLiteral("Stampa...\tCtrl+P")}));
+    // The mouse's menu where it was pressed, the keyboard's in the middle of the drawing.
+    const QPoint expected = how == QLatin1String("mouse") ? area.mapToGlobal(at)
+                                                          : area.mapToGlobal(area.rect().center());
+    QVERIFY2((menu->geometry().topLeft() - expected).manhattanLength() <= 1 ||
+                 menu->geometry().contains(expected),
+             qPrintable(QStringLiteral("menu at %1, %2").arg(menu->x()).arg(menu->y())));
+    menu->close();
+}
+
+void ExportTest::ctrlCCopiesTheImageUnlessAFieldHasTheFocus()
+{
+    Road road;
+    Form4& form4 = road.program.form4();
+    const Figure figure = figureOf(Road::drawingOf(form4).surface());
+    QClipboard* clipboard = QGuiApplication::clipboard();
+
+    // A button has the focus: the drawing goes to the clipboard, as an image and as SVG.
+    clipboard->clear();
+    form4.findChild<CommandButton*>(QStringLiteral("Command3"))->setFocus();
+    QTest::keyClick(&form4, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(clipboard->mimeData()->hasImage());
+    QCOMPARE(asRgb(clipboard->image()), asRgb(figure.pixels));
+    QCOMPARE(clipboard->mimeData()->data(QStringLiteral("image/svg+xml")), svgOf(figure));
+
+    // A field has the focus: Ctrl+C copies its selected text, as it always did.
+    auto* field = form4.findChild<QLineEdit*>(QStringLiteral("Text1"));
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), QStringLiteral("30"));
+    QVERIFY(!clipboard->mimeData()->hasImage());
+}
+
+void ExportTest::printedFittedToThePage_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("pageAt50");
+    QTest::addColumn<QRect>("drawingAt50");
+    // A4 at 50 pixels to the inch is 414 x 585 (413.4 x 584.6, rounded up); the drawing, 900 x 600,
+    // fills the width of the page either way, centred, its aspect kept.
+    QTest::newRow("an upright page")
+        << int(QPageLayout::Portrait) << QSize(414, 585) << QRect(0, 154, 414, 276);
+    QTest::newRow("a page on its side")
+        << int(QPageLayout::Landscape) << QSize(585, 414) << QRect(0, 12, 585, 390);
+}
+
+void ExportTest::printedFittedToThePage()
+{
+    QFETCH(int, orientation);
+    QFETCH(QSize, pageAt50);
+    QFETCH(QRect, drawingAt50);
+    Road road(QStringLiteral("170"), QSize(900, 600));
+    const Figure figure = figureOf(Road::drawingOf(road.program.form4()).surface());
+    QCOMPARE(figure.deviceSize, QSize(900, 600));
+    const QString file = m_folder.filePath(QStringLiteral("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Orientation(orientation));
+    printer.setFullPage(true);
+    QVERIFY(printFigure(figure, printer));
+    QVERIFY(runTool(QStringLiteral("pdfinfo"), {file}).contains("Pages:           1\n"));
+    runTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-singlefile"),
+             QStringLiteral("-png"), file, m_folder.filePath(QStringLiteral("printed"))});
+    const QImage page = asRgb(QImage(m_folder.filePath(QStringLiteral("printed.png"))));
+    QCOMPARE(page.size(), pageAt50);
+    // The drawing's background is the window's, grey on the white paper.
+    QRect drawn;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (page.pixel(x, y) != 0xffffffff)
+                drawn |= QRect(x, y, 1, 1);
+    QVERIFY2(std::abs(drawn.left() - drawingAt50.left()) <= 1 &&
+                 std::abs(drawn.top() - drawingAt50.top()) <= 1 &&
+                 std::abs(drawn.width() - drawingAt50.width()) <= 2 &&
+                 std::abs(drawn.height() - drawingAt50.height()) <= 2,
+             qPrintable(QStringLiteral("drawn at %1, %2, %3 x %4")
+                            .arg(drawn.left())
+                            .arg(drawn.top())
+                            .arg(drawn.width())
+                            .arg(drawn.height())));
+}
+
+void ExportTest::printDialogClosingChangesNothing()
+{
+    // The toolkit's print dialog over the plot, given up: nothing is printed and no
+    // activation ran.
+    Road road;
+    Form4& form4 = road.program.form4();
+    const QImage before = Road::drawingOf(form4).surface().image().copy();
+    const std::int16_t colour = road.program.form3().Miocolor();
+    bool wasUp = false;
+    whenUp<QPrintDialog>([&](QPrintDialog& dialog) {
+        wasUp = true;
+        dialog.reject();
+    });
+    Road::menuOf(form4).printAction()->trigger();
+    QVERIFY(wasUp);
+    QTest::qWait(50);
+    QCOMPARE(road.program.form3().Miocolor(), colour);
+    QCOMPARE(Road::drawingOf(form4).surface().image(), before);
+    QCOMPARE(road.messages.messages(), QStringList());
+}
+
+QTEST_MAIN(ExportTest)
+#include "tst_export.moc"
