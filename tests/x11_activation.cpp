@@ -5,11 +5,15 @@
 #include "shell/application.h"
 #include "shell/form_window.h"
 #include "surface/dialogs.h"
+#include "surface/drawing_area.h"
+#include "surface/figure_menu.h"
 
 #include "support.h"
 #include <QAbstractButton>
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
@@ -54,6 +58,8 @@ private slots:
     void closingMessageBoxRunsNothing();
     void comingBackFromAnotherApplicationRunsNothing();
     void closingAWindowActivatesTheOneBeneath();
+    void closingTheDrawingsDialogsRunsNothing_data();
+    void closingTheDrawingsDialogsRunsNothing();
 };
 
 void ActivationX11Test::initTestCase()
@@ -154,6 +160,45 @@ void ActivationX11Test::closingAWindowActivatesTheOneBeneath()
     program.Show(b);
     QVERIFY(becomesActive(b));
     QCOMPARE(b.activations, 2);
+}
+
+void ActivationX11Test::closingTheDrawingsDialogsRunsNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Salva immagine...") << QStringLiteral("save");
+    QTest::newRow("Stampa...") << QStringLiteral("print");
+}
+
+void ActivationX11Test::closingTheDrawingsDialogsRunsNothing()
+{
+    // The toolkit's file and print dialogs over a window's drawing, given up once they are
+    // on the screen and active: the window becomes active again and runs nothing.
+    QFETCH(QString, command);
+    Program program;
+    CountingWindow a(program, QStringLiteral("A"));
+    auto* area = new DrawingArea(&a);
+    auto* menu = new FigureMenu(area, QStringLiteral("disegno"));
+    program.Show(a);
+    QVERIFY(becomesActive(a));
+    QCOMPARE(a.activations, 1);
+
+    bool dialogWasActive = false;
+    QTimer answer;
+    answer.setInterval(50);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog && QApplication::activeWindow() == dialog) {
+            dialogWasActive = true;
+            dialog->reject();
+        }
+    });
+    answer.start();
+    (command == QLatin1String("save") ? menu->saveAction() : menu->printAction())->trigger();
+    answer.stop();
+    QVERIFY(dialogWasActive);
+    QVERIFY(becomesActive(a));
+    settle();
+    QCOMPARE(a.activations, 1);
 }
 
 int main(int argc, char* argv[])

@@ -1,0 +1,172 @@
+"""The plot leaves the real program: a right click on the drawing opens its menu, "Salva
+immagine..." the toolkit's file dialog, a path typed and Return save the PNG, which is the
+drawing on the screen pixel for pixel; Ctrl+S saves an SVG the same way; Ctrl+C puts the
+image (and the SVG) on the clipboard, and in a text field copies its text as before. Each
+dialog closes back to the plot without an activation: the drawing is as it was."""
+
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(__file__))
+import velmora_e2e as e2e
+
+GREEN = "rgb(0,128,0)"  # the first blend curve
+# The plot's controls lie within this many pixels from the top of its client area (ESCI and
+# "Traccia linee di LIVELLO" reach 2415 twips, 161 pixels); below them the screen shows the
+# drawing alone.
+CONTROLS_HEIGHT = 170
+
+
+def drawing_region(path, width, height, out):
+    """The part of a picture of the client area below the controls."""
+    e2e.run("convert", path, "-crop", f"{width}x{height - CONTROLS_HEIGHT}+0+{CONTROLS_HEIGHT}",
+            "+repage", out)
+    return out
+
+
+def differing_pixels(a, b):
+    """How many pixels of two pictures of one size differ, as ImageMagick counts them."""
+    result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True,
+                            text=True, timeout=60)
+    return result.stderr.strip()
+
+
+def same_pixels(a, b):
+    return differing_pixels(a, b) == "0"
+
+
+def wait_file(path, what):
+    e2e.wait_until(lambda: os.path.exists(path) and os.path.getsize(path) > 0, timeout=20,
+                   what=what)
+    # Written to a temporary file and renamed: once the name is there, the file is whole.
+    return path
+
+
+def file_dialog(pid):
+    return e2e.wait_window("^Salva immagine$", pid, timeout=20)
+
+
+def save_through_dialog(program, path):
+    """The dialog is up with its name field focused: the name is replaced by the path."""
+    dialog = file_dialog(program.process.pid)
+    e2e.wait_until(lambda: e2e.active_window_name() == "Salva immagine",
+                   what="the file dialog active")
+    e2e.key("ctrl+a")
+    e2e.type_text(path)
+    e2e.key("Return")
+    e2e.wait_until(lambda: not e2e.find_windows("^Salva immagine$", program.process.pid),
+                   timeout=20, what="the file dialog closed")
+    return dialog
+
+
+def clipboard(target):
+    result = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", target],
+                            capture_output=True, timeout=30)
+    return result.stdout if result.returncode == 0 else None
+
+
+def test(program, out):
+    pid = program.process.pid
+    program.window("Form1").click_twips(3600, 5640, 2895, 855)  # AVANTI
+    form2 = program.window("Form2")
+    e2e.wait_until(lambda: e2e.active_window_name() == "Form2", what="Form2 active")
+    # The calibration to the screen's ratio (see test_plot.py), then the plot.
+    _, _, width, height = form2.geometry()
+    position = max(2, round((height / width - 0.51) / 0.02))
+    for _ in range(position - 1):
+        form2.click_pixels((480 + 5895) // 15 - 6, (1080 + 255 // 2) // 15)
+    ratio = f"{position * 0.02 + 0.51:.2f}".replace(".", ",")
+    e2e.wait_until(lambda: ("text", ratio) in e2e.accessible_texts(), what=f"Incr {ratio}")
+    form2.click_twips(3120, 2880, 1575, 615)  # OK - continua
+    e2e.wait_until(lambda: e2e.active_window_name() == "Form3", what="Form3 active")
+    program.window("Form3").click_twips(4080, 6000, 1935, 735)  # AVANTI
+    form4 = program.window("Form4")
+    e2e.wait_until(form4.is_maximised, what="Form4 maximised")
+    e2e.wait_until(lambda: e2e.active_window_name() == "Form4", what="Form4 active")
+    x, y, width, height = form4.geometry()
+
+    def shot(name):
+        return program.shot(form4, name)
+
+    e2e.wait_until(lambda: e2e.colour_count(shot("plot.png"), GREEN) >= 171 * 4,
+                   what="the blend curve")
+    time.sleep(0.5)
+    before = drawing_region(shot("plot.png"), width, height, os.path.join(out, "before.png"))
+
+    # The menu on the drawing, at a bare place beside the curves: it opens where the button
+    # was pressed, white on the grey of the drawing.
+    px, py = x + width * 2 // 3, y + height * 5 // 8
+    e2e.click_at(px, py, wait=True)
+    e2e.run("xdotool", "click", "3")
+    screen = os.path.join(out, "menu-screen.png")
+
+    def menu_up():
+        e2e.screenshot_root(screen)
+        return e2e.colour_count(screen, "rgb(255,255,255)", f"150x40+{px + 4}+{py + 4}") > 3000
+    e2e.wait_until(menu_up, timeout=20, what="the drawing's menu")
+    time.sleep(0.3)
+    e2e.screenshot_root(screen)
+    # The menu over the curves, for the README (scripts/screenshots).
+    menu = os.path.join(out, "menu.png")
+    e2e.run("convert", screen, "-crop", f"{width * 11 // 24}x{height * 4 // 9}"
+            f"+{px - width * 7 // 24}+{py - height * 3 // 8}", "+repage", menu)
+    # The menu's first item, by the keyboard.
+    e2e.key("Down", "Return")
+    png = os.path.join(out, "saved", "grafico.png")
+    # A folder of its own, empty: a file left by an earlier run would be asked about.
+    shutil.rmtree(os.path.dirname(png), ignore_errors=True)
+    os.makedirs(os.path.dirname(png))
+    save_through_dialog(program, png)
+    wait_file(png, "the saved PNG")
+    e2e.check(e2e.run("identify", "-format", "%w %h", png).split() == [str(width), str(height)],
+              "the PNG is not the size of the drawing area")
+    # The file is the drawing on the screen, pixel for pixel, where no control covers it.
+    saved = drawing_region(png, width, height, os.path.join(out, "saved-region.png"))
+    e2e.check(same_pixels(saved, before),
+              f"the PNG is not the screen's drawing ({differing_pixels(saved, before)} pixels)")
+
+    # Back on the plot, and no activation ran: it would have drawn the plot again over
+    # itself in the next colour.
+    e2e.wait_until(lambda: e2e.active_window_name() == "Form4", what="Form4 active again")
+    time.sleep(0.5)
+    after = drawing_region(shot("after-save.png"), width, height, os.path.join(out, "after.png"))
+    e2e.check(same_pixels(after, before), "the drawing changed after the file dialog closed")
+
+    # Ctrl+S: an SVG, by its extension.
+    e2e.key("ctrl+s")
+    svg = os.path.join(out, "saved", "grafico.svg")
+    save_through_dialog(program, svg)
+    wait_file(svg, "the saved SVG")
+    with open(svg, "rb") as f:
+        e2e.check(f.read(5) == b"<?xml", "the file saved as .svg is no SVG")
+    e2e.wait_until(lambda: e2e.active_window_name() == "Form4", what="Form4 active again")
+    time.sleep(0.5)
+    after = drawing_region(shot("after-svg.png"), width, height, os.path.join(out, "after2.png"))
+    e2e.check(same_pixels(after, before), "the drawing changed after the second dialog closed")
+
+    # Ctrl+C with a button focused (the plot opens with ESCI focused): the image.
+    e2e.key("ctrl+c")
+    image = e2e.wait_until(lambda: clipboard("image/png"), timeout=20,
+                           what="an image on the clipboard")
+    copied = os.path.join(out, "copied.png")
+    with open(copied, "wb") as f:
+        f.write(image)
+    e2e.check(same_pixels(copied, png), "the copied image is not the saved one")
+    targets = clipboard("TARGETS") or b""
+    e2e.check(b"image/svg+xml" in targets, f"no SVG on the clipboard: {targets!r}")
+
+    # Ctrl+C in OX: the field's own copy of its selected text.
+    form4.click_twips(6120, 1320, 495, 285)
+    e2e.key("ctrl+a", "ctrl+c")
+    e2e.wait_until(lambda: clipboard("UTF8_STRING") == b"30", timeout=20,
+                   what="the field's text on the clipboard")
+    e2e.check(b"image/png" not in (clipboard("TARGETS") or b""),
+              "the image was copied from a text field")
+
+    program.esci("Form4")
+
+
+e2e.main(test)
