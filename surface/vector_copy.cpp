@@ -27,7 +27,7 @@ constexpr std::uint32_t kCellMask = (1u << kCellBits) - 1;
 constexpr std::uint32_t kMappingShift = kCellBits;
 constexpr std::uint32_t kMappings = 1u << (32 - kMappingShift);
 // How many earlier drawings of a cell are looked at for one drawn the same way.
-constexpr int kLinksFollowed = 64;
+constexpr int kLinksFollowed = 4;
 // How many stretches wait before they reach the cells.
 constexpr std::size_t kStretchesHeld = 65536;
 constexpr std::uint64_t kNowhere = UINT64_MAX;
@@ -95,7 +95,8 @@ void VectorCopy::clear()
     m_dots = {};
     m_lines = {};
     m_mappings = {};
-    m_mapping = 0;
+    m_lastMapping = {};
+    m_lastNumber = {};
     m_dotsCounted = 0;
     m_linesSinceDot = 0;
 }
@@ -130,14 +131,14 @@ std::uint64_t VectorCopy::nextLinePlace()
     return (m_dotsCounted << kLineBits) | ++m_linesSinceDot;
 }
 
-std::uint32_t VectorCopy::mapping(double xFactor, double yFactor, int pen, bool dotted)
+std::uint32_t VectorCopy::lookUpMapping(double xFactor, double yFactor, int pen, bool dotted)
 {
     const Mapping wanted{xFactor, yFactor, pen, dotted};
-    if (m_mapping < m_mappings.size() && m_mappings[m_mapping] == wanted)
-        return m_mapping;
+    const std::size_t kind = dotted ? 1 : 0;
+    m_lastMapping[kind] = wanted;
     const auto found = std::find(m_mappings.begin(), m_mappings.end(), wanted);
     if (found != m_mappings.end())
-        return m_mapping = std::uint32_t(found - m_mappings.begin());
+        return m_lastNumber[kind] = std::uint32_t(found - m_mappings.begin());
     if (m_mappings.size() == kMappings) {
         // The numbers run out (the calibration's scale changes with every ratio): what the
         // rings hold goes into the cells, and they start again from here.
@@ -148,9 +149,10 @@ std::uint32_t VectorCopy::mapping(double xFactor, double yFactor, int pen, bool 
         m_lines.validFrom = m_lines.drawn;
         m_lines.following = false;
         m_mappings.clear();
+        m_lastMapping[1 - kind] = {};
     }
     m_mappings.push_back(wanted);
-    return m_mapping = std::uint32_t(m_mappings.size() - 1);
+    return m_lastNumber[kind] = std::uint32_t(m_mappings.size() - 1);
 }
 
 void VectorCopy::settleDots(std::uint64_t upTo) const
@@ -178,7 +180,6 @@ void VectorCopy::settleDots(std::uint64_t upTo) const
             if (place > cell.place) {
                 cell.colour = s->colour;
                 cell.place = place;
-                cell.seq = std::uint32_t(q);
             }
         }
         // What is left of the stretch begins at upTo.
@@ -309,14 +310,18 @@ std::uint64_t VectorCopy::findAgain(Table<Cell, Drawn>& table, const Drawn& draw
 
 template <class Cell, class Drawn>
 void VectorCopy::enter(Table<Cell, Drawn>& table, Drawn drawing, std::size_t cell,
-                       std::uint32_t before)
+                       std::uint32_t before, std::size_t largestRing)
 {
     if (table.validFrom == kNowhere) {
         ++table.drawn;
         return;
     }
+    // A full ring grows rather than forget, up to its largest size: what goes into it is
+    // new to it, and drawn again it can be followed the first time.
     if (table.ring.empty())
         growRing(table, kFirstRing);
+    else if (table.drawn >= table.validFrom + table.ring.size() && table.ring.size() < largestRing)
+        growRing(table, table.ring.size() * 2);
     Drawn& slot = table.ring[table.drawn & (table.ring.size() - 1)];
     if (table.drawn >= table.validFrom + table.ring.size()) {
         // The oldest drawing leaves the ring: what it still stands for goes to its cell.
@@ -411,6 +416,8 @@ void VectorCopy::addDots(std::span<const DotBatch::Dot> dots, double xFactor, do
     std::uint64_t openFrom = 0, openFirst = 0;
     QRgb openColour = 0;
     bool extending = false;
+    // Whether the entry before follow holds the dot held last.
+    bool againLast = false;
     std::uint64_t counted = m_dotsCounted;
     const auto load = [&] {
         ring = table.ring.data();
@@ -423,6 +430,7 @@ void VectorCopy::addDots(std::span<const DotBatch::Dot> dots, double xFactor, do
         openFrom = open.from;
         openFirst = open.first;
         openColour = open.colour;
+        againLast = extending;
     };
     const auto store = [&] {
         table.follow = follow;
@@ -432,6 +440,65 @@ void VectorCopy::addDots(std::span<const DotBatch::Dot> dots, double xFactor, do
     };
     load();
     const std::uint64_t countedBefore = counted;
+    // The whole batch drawn again, in one colour, in a piece of the ring that does not
+    // wrap: compared in one pass without a branch, and taken as a whole.
+    if (const std::size_t n = dots.size();
+        follow + n <= limit && (follow & ringMask) + n <= ringMask + 1) {
+        const DotDrawn* earlier = ring + (follow & ringMask);
+        const QRgb colour = dots[0].colour;
+        std::uint64_t differs = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::uint64_t position;
+            std::memcpy(&position, &dots[i], sizeof position);
+            differs |= (position ^ earlier[i].at) | (mappingOf(earlier[i].tag) ^ map) |
+                       (dots[i].colour ^ colour);
+        }
+        if (differs == 0) {
+            if (!extending || colour != openColour) {
+                if (extending)
+                    table.open = Stretch{openFrom, follow, openColour, openFirst};
+                if (table.open.to != table.open.from) {
+                    table.stretches.push_back(table.open);
+                    table.waitingFrom = std::min(table.waitingFrom, table.open.from);
+                }
+                table.open = {};
+                openFrom = follow;
+                openColour = colour;
+                openFirst = (counted + 1) << kLineBits;
+                extending = true;
+            }
+            counted += n;
+            follow += n;
+            store();
+            m_linesSinceDot = 0;
+            if (table.stretches.size() >= kStretchesHeld)
+                settleDots();
+            return;
+        }
+    }
+    // Dots the ring may not know: their cells are fetched ahead, and then the drawings in
+    // the ring those cells name, so that the cache misses of a batch overlap rather than
+    // come one after another.
+    if ((follow >= limit || dots.size() > limit - follow) && !table.cells.empty()) {
+        const DotCell* cells = table.cells.data();
+        const std::size_t mask = table.cells.size() - 1;
+        std::size_t homes[DotBatch::kCapacity];
+        std::uint64_t keys[DotBatch::kCapacity];
+        const std::size_t n = std::min<std::size_t>(dots.size(), DotBatch::kCapacity);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto qx = std::uint64_t(static_cast<std::int64_t>(dots[i].x * xQuarters + kBias));
+            const auto qy = std::uint64_t(static_cast<std::int64_t>(dots[i].y * yQuarters + kBias));
+            keys[i] = (qx << 40) | (qy << 16) | penKey;
+            homes[i] = std::size_t(mix(keys[i]) >> table.shift) & mask;
+            __builtin_prefetch(cells + homes[i]);
+        }
+        if (!table.ring.empty())
+            for (std::size_t i = 0; i < n; ++i) {
+                const DotCell& cell = cells[homes[i]];
+                if (cell.place && keyOf(cell) == keys[i])
+                    __builtin_prefetch(ring + (cell.seq & ringMask));
+            }
+    }
     for (const DotBatch::Dot& dot : dots) {
         // The position in user units, x and y bit for bit in one word.
         std::uint64_t position;
@@ -465,6 +532,32 @@ void VectorCopy::addDots(std::span<const DotBatch::Dot> dots, double xFactor, do
                     }
                 }
                 ++follow;
+                againLast = true;
+                continue;
+            }
+        }
+        // The dot drawn just before, drawn again bit for bit, as where a long run's curve
+        // stands still: the same entry, at a later place. The open stretch gives up its
+        // last entry to a stretch of its own.
+        if (againLast) {
+            const DotDrawn& last = ring[(follow - 1) & ringMask];
+            if (last.at == position && mappingOf(last.tag) == map) {
+                ++counted;
+                if (!extending)
+                    table.open = {}; // the last dot held was this entry: nothing else is open
+                else if (follow - 1 > openFrom) {
+                    table.stretches.push_back(Stretch{openFrom, follow - 1, openColour, openFirst});
+                    table.waitingFrom = std::min(table.waitingFrom, openFrom);
+                }
+                openFrom = follow - 1;
+                openColour = dot.colour;
+                openFirst = counted << kLineBits;
+                extending = true;
+                if (table.stretches.size() >= kStretchesHeld) [[unlikely]] {
+                    store();
+                    settleDots();
+                    load();
+                }
                 continue;
             }
         }
@@ -483,7 +576,8 @@ void VectorCopy::addDots(std::span<const DotBatch::Dot> dots, double xFactor, do
         } else {
             table.cells[c].colour = dot.colour;
             table.cells[c].place = place;
-            enter(table, drawing, c, at == kNowhere ? 0 : std::uint32_t(table.drawn - at));
+            enter(table, drawing, c, at == kNowhere ? 0 : std::uint32_t(table.drawn - at),
+                  m_largestDotRing);
         }
         counted = m_dotsCounted;
         load();
@@ -553,7 +647,8 @@ void VectorCopy::addLine(float x1, float y1, float x2, float y2, QRgb colour, do
     table.cells[c].colour = colour;
     table.cells[c].place = place;
     drawing.place = place;
-    enter(table, drawing, c, at == kNowhere ? 0 : std::uint32_t(table.drawn - at));
+    enter(table, drawing, c, at == kNowhere ? 0 : std::uint32_t(table.drawn - at),
+          m_largestLineRing);
 }
 
 std::vector<VectorElement> VectorCopy::elements() const

@@ -4,6 +4,7 @@
 
 #include <QRgb>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -152,8 +153,17 @@ private:
     };
     using Lines = Table<LineCell, LineDrawn>;
 
-    // The number of the mapping from user units to device pixels, looked up or added.
-    std::uint32_t mapping(double xFactor, double yFactor, int pen, bool dotted);
+    // The number of the mapping from user units to device pixels, looked up or added. Dots
+    // and level lines take turns: each kind remembers its own last one.
+    std::uint32_t mapping(double xFactor, double yFactor, int pen, bool dotted)
+    {
+        const Mapping& last = m_lastMapping[dotted ? 1 : 0];
+        if (last.xFactor == xFactor && last.yFactor == yFactor && last.pen == pen &&
+            last.dotted == dotted)
+            return m_lastNumber[dotted ? 1 : 0];
+        return lookUpMapping(xFactor, yFactor, pen, dotted);
+    }
+    std::uint32_t lookUpMapping(double xFactor, double yFactor, int pen, bool dotted);
     std::uint64_t nextDotPlace();
     std::uint64_t nextLinePlace();
 
@@ -164,7 +174,8 @@ private:
     static std::uint64_t findAgain(Table<Cell, Drawn>& table, const Drawn& drawing,
                                    std::size_t cell, std::size_t largestRing, bool& same);
     template <class Cell, class Drawn>
-    void enter(Table<Cell, Drawn>& table, Drawn drawing, std::size_t cell, std::uint32_t before);
+    void enter(Table<Cell, Drawn>& table, Drawn drawing, std::size_t cell, std::uint32_t before,
+               std::size_t largestRing);
 
     std::size_t findDot(std::uint64_t key);
     std::size_t findLine(const LineCell& line);
@@ -179,13 +190,15 @@ private:
     mutable Dots m_dots;
     Lines m_lines;
     struct Mapping {
-        double xFactor, yFactor;
-        int pen;
-        bool dotted;
+        double xFactor = 0, yFactor = 0; // 0 for none
+        int pen = 0;
+        bool dotted = false;
         bool operator==(const Mapping&) const = default;
     };
     std::vector<Mapping> m_mappings;
-    std::uint32_t m_mapping = 0;
+    // Of dots and solid lines, of dotted lines.
+    std::array<Mapping, 2> m_lastMapping = {};
+    std::array<std::uint32_t, 2> m_lastNumber = {};
     std::size_t m_largestDotRing = std::size_t(1) << 20;
     std::size_t m_largestLineRing = std::size_t(1) << 18;
 };

@@ -201,8 +201,9 @@ void VectorCopyTest::matchesAPlainRecordOfTheDrawing_data()
 void VectorCopyTest::matchesAPlainRecordOfTheDrawing()
 {
     // Stretches of dots and lines drawn again and again, as the windows do, some in new
-    // colours, some a little aside (the same quarter), some anew, at two scales; checked
-    // against a plain record of the last drawing of every place, in order.
+    // colours, some a little aside (the same quarter), some anew, at two scales, with the
+    // same dot now and then several times in a row; checked against a plain record of the
+    // last drawing of every place, in order.
     QFETCH(quint32, seed);
     QFETCH(int, dotRing);
     QFETCH(int, lineRing);
@@ -242,6 +243,11 @@ void VectorCopyTest::matchesAPlainRecordOfTheDrawing()
         const double factor = random.bounded(2) ? 1.0 : 2.0;
         const int pen = random.bounded(3) ? 1 : 3;
         for (int i = 0; i < length; ++i) {
+            // Now and then the one before again, as where a long run's curve stands still.
+            if (!stretch.empty() && random.bounded(5) == 0) {
+                stretch.push_back(stretch.back());
+                continue;
+            }
             // Places from a small area, so that stretches share some.
             const int qx = 40 + int(random.bounded(300)) * 4;
             const int qy = 40 + int(random.bounded(300)) * 4;
