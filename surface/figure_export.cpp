@@ -37,13 +37,17 @@ struct Stripes {
     bool operator==(const Stripes&) const = default;
 };
 
+// The pixel a position in quarters lies in.
+int pixelOf(std::int32_t quarters)
+{
+    return quarters >= 0 ? quarters / kQuarters : -((kQuarters - 1 - quarters) / kQuarters);
+}
+
 bool runsAlongX(const VectorElement& line)
 {
     // As the raster code decides it, on the pixels of the two ends.
-    const auto pixel = [](std::int32_t quarters) {
-        return quarters >= 0 ? quarters / kQuarters : -((kQuarters - 1 - quarters) / kQuarters);
-    };
-    return std::abs(pixel(line.x2) - pixel(line.x1)) >= std::abs(pixel(line.y2) - pixel(line.y1));
+    return std::abs(pixelOf(line.x2) - pixelOf(line.x1)) >=
+           std::abs(pixelOf(line.y2) - pixelOf(line.y1));
 }
 
 // What one path of a file draws: dots of one pen, or lines of one pen and style, in one
@@ -205,18 +209,15 @@ Dots dotsOf(int pen)
 std::optional<QLineF> dottedExtent(const VectorElement& e)
 {
     const bool alongX = runsAlongX(e);
-    const auto pixel = [](std::int32_t quarters) {
-        return quarters >= 0 ? quarters / kQuarters : -((kQuarters - 1 - quarters) / kQuarters);
-    };
-    const int from = pixel(alongX ? e.x1 : e.y1);
-    const int to = pixel(alongX ? e.x2 : e.y2);
+    const int from = pixelOf(alongX ? e.x1 : e.y1);
+    const int to = pixelOf(alongX ? e.x2 : e.y2);
     const int low = std::min(from, to);
     const int high = std::max(from, to);
     const auto on = [&](int i) {
         const int unit = i >= 0 ? i / e.pen : -((e.pen - 1 - i) / e.pen);
         return (unit & 3) < 2;
     };
-    // A dot is at most two units of the pen away from the next.
+    // The first and the last pixel that bear a dot: within two units of the pen of the ends.
     int first = low;
     while (first <= high && !on(first))
         ++first;
@@ -225,9 +226,9 @@ std::optional<QLineF> dottedExtent(const VectorElement& e)
         --last;
     if (first > high)
         return std::nullopt;
-    const double half = e.pen / 2;
-    const double begin = (first - half) * kQuarters;
-    const double end = (last - half + e.pen) * kQuarters;
+    const int half = e.pen / 2;
+    const double begin = double(first - half) * kQuarters;
+    const double end = double(last - half + e.pen) * kQuarters;
     const QLineF line(e.x1, e.y1, e.x2, e.y2);
     const double a = alongX ? line.x1() : line.y1();
     const double b = alongX ? line.x2() : line.y2();

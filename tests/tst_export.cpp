@@ -298,6 +298,8 @@ private slots:
     void pngIsTheBackingImage();
     void vectorFilesShowTheScreen_data();
     void vectorFilesShowTheScreen();
+    void overlapsKeepTheirOrder_data();
+    void overlapsKeepTheirOrder();
     void dottedLinesKeepTheirDots_data();
     void dottedLinesKeepTheirDots();
     void millionStepRunGivesAFewMegabytes();
@@ -414,6 +416,61 @@ void ExportTest::vectorFilesShowTheScreen()
         rendered.save(QStringLiteral("/tmp/exp/dbg-") + QString::number(format) +
                       QStringLiteral(".png"));
     }
+    const QString missed = mismatches(asRgb(figure.pixels), rendered, surface.background());
+    QVERIFY2(missed.isEmpty(), qPrintable(missed));
+}
+
+void ExportTest::overlapsKeepTheirOrder_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("dotAgain");
+    QTest::addColumn<QRgb>("atFirstDot");
+    // A red dot, a blue line over it, red dots away from it and one on the line: the files
+    // gather the red dots into one path only where that changes nothing, so the line stays
+    // over the first dot (unless that dot is drawn again after it) and under the last.
+    for (const auto& [name, kind] :
+         {std::pair{"SVG", FigureFormat::Svg}, {"PDF", FigureFormat::Pdf}}) {
+        const QByteArray format(name);
+        QTest::newRow(format + ", the line over the dot before it")
+            << int(kind) << false << QBColor(1);
+        QTest::newRow(format + ", the dot drawn again over the line")
+            << int(kind) << true << QBColor(4);
+    }
+}
+
+void ExportTest::overlapsKeepTheirOrder()
+{
+    QFETCH(int, format);
+    QFETCH(bool, dotAgain);
+    QFETCH(QRgb, atFirstDot);
+    Surface surface(QSize(60, 40));
+    surface.ScaleWidth(60);
+    surface.ScaleHeight(40);
+    surface.DrawWidth(3);
+    surface.PSet(20.5f, 20.5f, QBColor(4));
+    surface.DrawWidth(1);
+    surface.Line(5.5f, 20.5f, 55.5f, 20.5f, QBColor(1));
+    surface.DrawWidth(3);
+    surface.PSet(40.5f, 5.5f, QBColor(4));
+    surface.PSet(40.5f, 20.5f, QBColor(4));
+    if (dotAgain)
+        surface.PSet(20.5f, 20.5f, QBColor(4));
+    surface.PSet(45.5f, 33.5f, QBColor(4));
+    const Figure figure = figureOf(surface);
+    QCOMPARE(figure.pixels.pixel(20, 20), atFirstDot);
+    QCOMPARE(figure.pixels.pixel(40, 20), QBColor(4));
+    const auto kind = FigureFormat(format);
+    const QString file = m_folder.filePath(kind == FigureFormat::Svg ? QStringLiteral("order.svg")
+                                                                     : QStringLiteral("order.pdf"));
+    QCOMPARE(saveFigure(figure, file), QString());
+    const QImage rendered = renderedBack(file, kind, figure.deviceSize);
+    for (const auto& [at, colour] :
+         {std::pair{QPoint(20, 20), atFirstDot}, {QPoint(40, 20), QBColor(4)}})
+        QVERIFY2(share(rendered.pixel(at), colour, surface.background()) > 0.9,
+                 qPrintable(QStringLiteral("%1 at %2, %3")
+                                .arg(rendered.pixel(at), 0, 16)
+                                .arg(at.x())
+                                .arg(at.y())));
     const QString missed = mismatches(asRgb(figure.pixels), rendered, surface.background());
     QVERIFY2(missed.isEmpty(), qPrintable(missed));
 }
