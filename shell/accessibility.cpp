@@ -1,23 +1,51 @@
 #include "shell/accessibility.h"
 
+#include "shell/announcer.h"
 #include "shell/line_edit_accessible.h"
+#include "shell/spoken_value_bar.h"
 
 #include <QAccessible>
 #include <QLineEdit>
 
+#include <cstring>
+
 namespace velmora {
+
+namespace {
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// A SpokenValueBar has no numeric value on purpose; Qt's bridge to the screen reader warns
+// at every move of such a bar that it has none to send. Every other message goes on.
+void leaveOutSpokenBarWarnings(QtMsgType type, const QMessageLogContext& context,
+                               const QString& message)
+{
+    if (type == QtWarningMsg && context.category &&
+        std::strcmp(context.category, "qt.accessibility.atspi") == 0 &&
+        message.startsWith(QLatin1String("ValueChanged event and no ValueInterface")) &&
+        message.contains(QLatin1String("SpokenValueBar")))
+        return;
+    g_previousHandler(type, context, message);
+}
+
+} // namespace
 
 QAccessibleInterface* accessibleFor(const QString& key, QObject* object)
 {
     Q_UNUSED(key);
     if (auto* field = qobject_cast<QLineEdit*>(object))
         return new LineEditAccessible(field);
+    if (auto* bar = qobject_cast<SpokenValueBar*>(object))
+        return new SpokenValueBarAccessible(bar);
+    if (object && object->isWidgetType() && isNotice(object))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
     return nullptr;
 }
 
 void installAccessibility()
 {
     QAccessible::installFactory(accessibleFor);
+    g_previousHandler = qInstallMessageHandler(leaveOutSpokenBarWarnings);
 }
 
 } // namespace velmora

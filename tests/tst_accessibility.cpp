@@ -1,6 +1,7 @@
 // What a screen reader finds in each window: every control that takes the keyboard focus
-// has a name of its own in that window, a note panel gives its whole text, and a text field
-// gives its whole text as one run.
+// has a name of its own in that window, a note panel gives its whole text, a text field
+// gives its whole text as one run, the calibration bar is heard by the ratio, and a window
+// with a heading gives it as its description.
 #include "app/program.h"
 #include "calibration/form2.h"
 #include "entry/form3.h"
@@ -12,6 +13,7 @@
 
 #include <QAccessible>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
@@ -48,6 +50,10 @@ private slots:
     void fieldsReadWhole_data();
     void fieldsReadWhole();
     void fieldAnswersAsAFieldDoes();
+    void ratioBarHeardByTheRatio_data();
+    void ratioBarHeardByTheRatio();
+    void windowsGiveTheirHeading_data();
+    void windowsGiveTheirHeading();
 };
 
 void TestAccessibility::focusableControlsHaveTheirOwnNames_data()
@@ -189,6 +195,77 @@ void TestAccessibility::fieldAnswersAsAFieldDoes()
     QCOMPARE(edit->text(), QStringLiteral("0,5"));
     accessible->setText(QAccessible::Value, QStringLiteral("20"));
     QCOMPARE(edit->text(), QStringLiteral("20"));
+}
+
+void TestAccessibility::ratioBarHeardByTheRatio_data()
+{
+    QTest::addColumn<QList<int>>("positions");
+    QTest::addColumn<QString>("heard");
+    QTest::addColumn<QString>("told"); // the last announcement
+    // The window's activation sets 0,51 whatever the bar shows, and tells nothing: the bar
+    // says it as it gets the focus.
+    QTest::newRow("as the window opens") << QList<int>{} << "0,51"
+                                         << "";
+    QTest::newRow("one arrow on") << QList<int>{2} << "0,55"
+                                  << "0,55";
+    QTest::newRow("the far end") << QList<int>{2, 30} << "1,11"
+                                 << "1,11";
+    QTest::newRow("back to the refused 0,53") << QList<int>{2, 1} << "0,53"
+                                              << "0,53";
+}
+
+void TestAccessibility::ratioBarHeardByTheRatio()
+{
+    QFETCH(QList<int>, positions);
+    QFETCH(QString, heard);
+    QFETCH(QString, told);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    {
+        Program program;
+        auto* bar = program.form2().findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+        // Built but not yet open, the window has nothing to tell.
+        QCOMPARE(
+            program.form2().findChild<QWidget*>(QStringLiteral("Announcement"))->accessibleName(),
+            QString());
+        program.Show(program.form2());
+        QVERIFY(QTest::qWaitForWindowActive(&program.form2()));
+        for (int position : positions)
+            bar->setValue(position);
+
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(bar);
+        QCOMPARE(accessible->role(), QAccessible::ScrollBar);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Rapporto altezza/larghezza"));
+        QCOMPARE(accessible->text(QAccessible::Description), heard);
+        // No number of its own, which a screen reader would say in place of the ratio.
+        QVERIFY(!accessible->valueInterface());
+        QCOMPARE(program.form2().findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), heard);
+        QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(
+            program.form2().findChild<QWidget*>(QStringLiteral("Announcement")));
+        QCOMPARE(notice->text(QAccessible::Name), told);
+    }
+    QLocale::setDefault(QLocale::system());
+}
+
+void TestAccessibility::windowsGiveTheirHeading_data()
+{
+    QTest::addColumn<WindowOf>("window");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("Form2") << WindowOf([](Program& p) -> FormWindow& { return p.form2(); })
+                           << "Per calibrare l' impostazione corretta della risoluzione dello "
+                              "SCHERMO";
+    QTest::newRow("Form3") << WindowOf([](Program& p) -> FormWindow& { return p.form3(); })
+                           << "IMPOSTARE I VALORI DELLE COSTANTI";
+}
+
+void TestAccessibility::windowsGiveTheirHeading()
+{
+    QFETCH(WindowOf, window);
+    QFETCH(QString, heading);
+    Program program;
+    FormWindow& form = window(program);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&form);
+    QCOMPARE(accessible->text(QAccessible::Name), form.windowTitle());
+    QCOMPARE(accessible->text(QAccessible::Description), heading);
 }
 
 QTEST_MAIN(TestAccessibility)

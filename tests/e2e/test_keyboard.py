@@ -94,10 +94,9 @@ def test(program, out):
         e2e.key("Right")
     ratio = f"{position * 0.02 + 0.51:.2f}".replace(".", ",")
     e2e.wait_until(lambda: e2e.field_text(RATIO_FIELD[1]) == ratio, what=f"ratio {ratio}")
-    bar = e2e.named(RATIO_BAR[1], BAR)[0].queryValue()
-    e2e.check((bar.minimumValue, bar.currentValue, bar.maximumValue) == (1, position, 30),
-              f"the bar is heard at {bar.currentValue} of {bar.minimumValue} to "
-              f"{bar.maximumValue}")
+    # The bar is heard by the ratio the field shows, not by its position.
+    bar = e2e.named(RATIO_BAR[1], BAR)[0]
+    e2e.check(bar.description == ratio, f"the bar is heard at {bar.description!r}")
     program.shot(form2, "form2.png")
     tab_to(RATIO_FIELD)
     tab_to((BUTTON, "OK - continua"))
