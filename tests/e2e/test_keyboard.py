@@ -3,8 +3,8 @@ Shift+Tab go round every window's controls in their order and nothing keeps the 
 space presses the focused button, the arrow keys move the calibration bar, Return answers a
 message box. What is checked is what a screen reader hears: the focused control's role and
 name, the fields' texts, each box's caption with its prompt. On the way: "OK - continua"
-refused before the calibration, a refused first field, the plot, "Traccia linee di
-LIVELLO" and "ESCI"."""
+refused before the calibration, a refused first field (the focus back on it, described as
+not valid), the plot, "Traccia linee di LIVELLO" and "ESCI"."""
 
 import os
 import sys
@@ -115,12 +115,14 @@ def test(program, out):
     tab_to(FORM3[0], "shift+Tab")
     e2e.key("space")
     answer_box(pid, "Asse Magg.di A non è un numero")
-    wait_focus(FORM3[0])
+    # The focus is back on the refused field, which says why.
+    wait_focus(FORM3[2])
+    refused = e2e.named(FORM3[2][1], TEXT)[0]
+    e2e.check(refused.description == "valore non valido",
+              f"the refused field is described as {refused.description!r}")
     heard = [e2e.field_text(name) for _, name in FORM3[2:8]]
     e2e.check(heard == ["", "10", "10", "170", "75", "250"],
               f"after the refusal the fields read {heard}")
-    tab_to(FORM3[1])
-    tab_to(FORM3[2])
     e2e.type_text("15")
     tab_to(FORM3[1], "shift+Tab")
     tab_to(FORM3[0], "shift+Tab")
