@@ -84,6 +84,9 @@ private slots:
     void levelLineCadence_data();
     void levelLineCadence();
     void levelLinesFollowDrawnDots();
+
+    void stepComputedAlone_data();
+    void stepComputedAlone();
 };
 
 void PlotGeometryTest::degreeFactorAndFrame()
@@ -421,6 +424,35 @@ void PlotGeometryTest::levelLinesFollowDrawnDots()
     const std::vector<double> lines = lineSteps(wide, frame075());
     QCOMPARE(lines, everyFifth);
     QVERIFY(lines.front() > 4);
+}
+
+void PlotGeometryTest::stepComputedAlone_data()
+{
+    QTest::addColumn<int>("k");
+    QTest::addColumn<double>("t");
+    // The weight of the first step is sin(90/170 degrees), of the last sin(171 * 90/170).
+    QTest::newRow("first step") << 0 << 0.0092398468413176;
+    QTest::newRow("second step") << 1 << kNaN;
+    QTest::newRow("middle step") << 84 << kNaN;
+    QTest::newRow("last step") << 170 << 0.9999573118164592;
+}
+
+void PlotGeometryTest::stepComputedAlone()
+{
+    QFETCH(int, k);
+    QFETCH(double, t);
+    // A step computed on its own, as the walk does, is the run's step: the same weight
+    // (its angle summed step by step in the run) and the same blend point.
+    const std::vector<BlendStep> run = blend(defaults(), frame075());
+    const BlendStep alone = blendStepAt(defaults(), frame075(), k);
+    const BlendStep& inRun = run[static_cast<std::size_t>(k)];
+    QCOMPARE(alone.k, inRun.k);
+    QVERIFY(std::abs(alone.t - inRun.t) < 1e-12);
+    QVERIFY(std::abs(alone.blend.x - inRun.blend.x) < 1e-12);
+    QVERIFY(std::abs(alone.blend.y - inRun.blend.y) < 1e-12);
+    QCOMPARE(alone.end, StepEnd::Drawn);
+    if (!std::isnan(t))
+        QVERIFY(std::abs(alone.t - t) < 1e-15);
 }
 
 QTEST_APPLESS_MAIN(PlotGeometryTest)
