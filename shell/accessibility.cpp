@@ -3,6 +3,7 @@
 #include "shell/announcer.h"
 #include "shell/line_edit_accessible.h"
 #include "shell/spoken_value_bar.h"
+#include "surface/drawing_area.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -37,6 +38,8 @@ QAccessibleInterface* accessibleFor(const QString& key, QObject* object)
         return new LineEditAccessible(field);
     if (auto* bar = qobject_cast<SpokenValueBar*>(object))
         return new SpokenValueBarAccessible(bar);
+    if (auto* area = qobject_cast<DrawingArea*>(object))
+        return new DrawingAreaAccessible(area);
     if (object && object->isWidgetType() && isNotice(object))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
     return nullptr;

@@ -2,7 +2,11 @@
 
 #include "surface/surface.h"
 
+#include <QAccessibleWidget>
+#include <QPointF>
 #include <QWidget>
+
+#include <optional>
 
 namespace velmora {
 
@@ -16,14 +20,40 @@ public:
     Surface& surface() { return m_surface; }
     const Surface& surface() const { return m_surface; }
 
+    // Makes the drawing a graphic that the keyboard reaches and a screen reader names; the
+    // window keeps its description (setAccessibleDescription) telling what it shows.
+    void describeAs(const QString& name);
+    bool isDescribed() const { return m_described; }
+
+    // A ring round one position of the user scale, for those who watch a blind classmate
+    // explore the curve. It is painted over the drawing and is never part of the image.
+    void showMarker(float x, float y);
+    void clearMarker();
+    // Where the ring stands, in user units.
+    std::optional<QPointF> marker() const { return m_marker; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void followWindow();
+    // The marker's place on the widget, and the part of it the ring covers.
+    QPointF markerCentre() const;
+    QRect markerRect() const;
 
     Surface m_surface;
+    bool m_described = false;
+    std::optional<QPointF> m_marker;
+};
+
+// What a screen reader finds of a drawing area: a graphic once it is described, else the
+// bare area behind the controls.
+class DrawingAreaAccessible : public QAccessibleWidget {
+public:
+    explicit DrawingAreaAccessible(DrawingArea* area);
+
+    QAccessible::Role role() const override;
 };
 
 } // namespace velmora

@@ -29,7 +29,7 @@ FORM3 = [(BUTTON, "AVANTI"), (BUTTON, "ESCI"), (TEXT, " Asse Maggiore"), (TEXT, 
          (TEXT, "PARAMETRO = p"), (TEXT, "Valore di BETA0"), (TEXT, "Valore di BETA1"),
          (TEXT, "Valore di BETAn"), (TEXT, "Nota sull'ellisse"), (TEXT, "Nota sulla parabola")]
 FORM4 = [(BUTTON, "ESCI"), (BUTTON, "Cancella e riprendi"), (BUTTON, "RIPRENDI"),
-         (BUTTON, "Traccia linee di LIVELLO"), (TEXT, "OX"), (TEXT, "OY")]
+         (BUTTON, "Traccia linee di LIVELLO"), (TEXT, "OX"), (TEXT, "OY"), ("image", "Grafico")]
 
 
 def wait_focus(control):
