@@ -14,23 +14,25 @@ namespace velmora::plot {
 
 // The step numbers of a run's drawn dots, in the order drawn, held as stretches of
 // consecutive steps: a run of a thousand million steps keeps a few numbers, not one per
-// dot. Steps come in increasing order, as the run takes them.
+// dot. The run tells each drawn dot and each step that drew none, in increasing order; a
+// drawn dot costs the run's loop a test and a count, since a stretch begins only after a
+// step that drew none.
 class DrawnSteps {
 public:
     void clear()
     {
         m_stretches.clear();
         m_count = 0;
+        m_gap = true;
     }
 
     void add(double k)
     {
-        if (!m_stretches.empty() && k == m_stretches.back().last + 1.0)
-            m_stretches.back().last = k;
-        else
-            m_stretches.push_back({k, k, m_count});
+        if (m_gap)
+            begin(k);
         ++m_count;
     }
+    void skip() { m_gap = true; }
 
     std::uint64_t count() const { return m_count; }
 
@@ -45,12 +47,19 @@ public:
     }
 
 private:
+    void begin(double k)
+    {
+        m_stretches.push_back({k, m_count});
+        m_gap = false;
+    }
+
     struct Stretch {
-        double first, last;
+        double first;
         std::uint64_t before; // the dots of the stretches before this one
     };
     std::vector<Stretch> m_stretches;
     std::uint64_t m_count = 0;
+    bool m_gap = true;
 };
 
 // The keys of the walk: one dot back or on, the first or the last, ten back or on.

@@ -9,8 +9,6 @@
 #include "surface/drawing_area.h"
 #include "surface/palette.h"
 
-#include <QStringList>
-
 #include <optional>
 
 class QLineEdit;
@@ -82,7 +80,6 @@ private:
 
     Announcer m_announcer;
     plot::PlotDescription m_description;
-    QStringList m_news;
     // The last blend run, whose dots the walk visits: none after a clear.
     std::optional<plot::BlendConstants> m_runConstants;
     plot::PlotFrame m_runFrame;

@@ -4,8 +4,10 @@
 #include "surface/palette.h"
 
 #include <QLocale>
+#include <QStringList>
 
 #include <cmath>
+#include <utility>
 
 namespace velmora::plot {
 
@@ -41,36 +43,66 @@ QString colour(int index)
 QString count(std::uint64_t n, const char* one, const char* many)
 {
     if (n == 1)
-        return QStringLiteral("1 ") + QString::fromLatin1(one);
-    return QString::number(n) + QLatin1Char(' ') + QString::fromLatin1(many);
+        return QStringLiteral("1 ") + QString::fromUtf8(one);
+    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(many);
 }
 
 } // namespace
 
-QString PlotDescription::cleared()
+void PlotDescription::cleared()
 {
-    m_sentences.clear();
+    m_recent.clear();
+    m_older = 0;
     m_cleared = true;
     m_runs = 0;
-    return QStringLiteral("Grafico cancellato.");
+    m_news = {true, {}};
 }
 
-QString PlotDescription::curvesDrawn(const Curves& curves)
+void PlotDescription::curvesDrawn(const Curves& curves)
 {
-    const QString sentence =
-        QStringLiteral("Ellisse in %1 con semiassi %2 e %3. Parabola in %1 con parametro p %4 e "
-                       "fuoco O' in x %5, y %6.")
-            .arg(colour(curves.colourIndex), number(curves.Va), number(curves.Vb),
-                 number(curves.Vc), number(curves.OX), number(curves.OY));
-    m_sentences << sentence;
-    return sentence;
+    add(curves);
 }
 
-QString PlotDescription::blendRunDrawn(const BlendRun& run)
+void PlotDescription::blendRunDrawn(const BlendRun& run)
 {
-    ++m_runs;
+    add(NumberedRun{run, ++m_runs});
+}
+
+void PlotDescription::add(const Drawing& drawing)
+{
+    m_news.drawings.push_back(drawing);
+    m_recent.push_back(drawing);
+    if (m_recent.size() > kToldInFull) {
+        m_recent.pop_front();
+        ++m_older;
+    }
+}
+
+PlotDescription::News PlotDescription::takeNews()
+{
+    return std::exchange(m_news, News{});
+}
+
+QString PlotDescription::News::text() const
+{
+    QStringList parts;
+    if (cleared)
+        parts << QStringLiteral("Grafico cancellato.");
+    for (const Drawing& drawing : drawings)
+        parts << sentence(drawing);
+    return parts.join(QLatin1Char(' '));
+}
+
+QString PlotDescription::sentence(const Drawing& drawing)
+{
+    if (const auto* curves = std::get_if<Curves>(&drawing))
+        return QStringLiteral("Ellisse in %1 con semiassi %2 e %3. Parabola in %1 con parametro p "
+                              "%4 e fuoco O' in x %5, y %6.")
+            .arg(colour(curves->colourIndex), number(curves->Va), number(curves->Vb),
+                 number(curves->Vc), number(curves->OX), number(curves->OY));
+    const auto& [run, numbered] = std::get<NumberedRun>(drawing);
     QString sentence = QStringLiteral("Curva intermedia %1 in %2: ")
-                           .arg(QString::number(m_runs), colour(run.dotColourIndex));
+                           .arg(QString::number(numbered), colour(run.dotColourIndex));
     sentence += run.dots == 0 ? QStringLiteral("nessun punto") : count(run.dots, "punto", "punti");
     if (run.cancelled)
         sentence += QStringLiteral(", interrotta");
@@ -81,7 +113,6 @@ QString PlotDescription::blendRunDrawn(const BlendRun& run)
                         .arg(count(static_cast<std::uint64_t>(run.levelLines), "linea di livello",
                                    "linee di livello"),
                              colour(run.lineColourIndex));
-    m_sentences << sentence;
     return sentence;
 }
 
@@ -90,8 +121,12 @@ QString PlotDescription::text() const
     QStringList parts;
     if (m_cleared)
         parts << QStringLiteral("Grafico cancellato.");
-    parts << m_sentences;
-    if (m_sentences.isEmpty())
+    if (m_older > 0)
+        parts << QStringLiteral("Sotto gli ultimi disegni, %1.")
+                     .arg(count(m_older, "disegno più vecchio", "disegni più vecchi"));
+    for (const Drawing& drawing : m_recent)
+        parts << sentence(drawing);
+    if (m_recent.empty())
         parts << QStringLiteral("Nessuna curva disegnata.");
     return parts.join(QLatin1Char(' '));
 }

@@ -40,8 +40,8 @@ QAccessibleInterface* accessibleFor(const QString& key, QObject* object)
         return new SpokenValueBarAccessible(bar);
     if (auto* area = qobject_cast<DrawingArea*>(object))
         return new DrawingAreaAccessible(area);
-    if (object && object->isWidgetType() && isNotice(object))
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+    if (isNotice(object))
+        return new NoticeAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }
 

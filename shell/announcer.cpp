@@ -7,25 +7,40 @@ namespace velmora {
 
 namespace {
 
-constexpr char kNoticeProperty[] = "velmoraNotice";
+// The hidden widget a screen reader reads, holding what is said.
+class Notice final : public QWidget {
+public:
+    explicit Notice(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("Announcement"));
+        hide();
+    }
+
+    std::function<QString()> words;
+};
 
 } // namespace
 
-QWidget* newNotice(QWidget* parent)
-{
-    auto* notice = new QWidget(parent);
-    notice->setProperty(kNoticeProperty, true);
-    notice->setObjectName(QStringLiteral("Announcement"));
-    notice->hide();
-    return notice;
-}
-
 bool isNotice(const QObject* object)
 {
-    return object->property(kNoticeProperty).toBool();
+    return dynamic_cast<const Notice*>(object) != nullptr;
 }
 
-Announcer::Announcer(QWidget* window) : m_bar(new QStatusBar(window)), m_notice(newNotice(m_bar))
+NoticeAccessible::NoticeAccessible(QWidget* notice)
+    : QAccessibleWidget(notice, QAccessible::Notification)
+{
+}
+
+QString NoticeAccessible::text(QAccessible::Text t) const
+{
+    if (t == QAccessible::Name) {
+        const auto* notice = static_cast<const Notice*>(widget());
+        return notice->words ? notice->words() : QString();
+    }
+    return QAccessibleWidget::text(t);
+}
+
+Announcer::Announcer(QWidget* window) : m_bar(new QStatusBar(window)), m_notice(new Notice(m_bar))
 {
     m_bar->setObjectName(QStringLiteral("AnnouncementBar"));
     m_bar->setSizeGripEnabled(false);
@@ -34,14 +49,20 @@ Announcer::Announcer(QWidget* window) : m_bar(new QStatusBar(window)), m_notice(
 
 void Announcer::announce(const QString& text)
 {
-    m_notice->setAccessibleName(text);
+    announce([text] { return text; });
+}
+
+void Announcer::announce(std::function<QString()> words)
+{
+    static_cast<Notice*>(m_notice)->words = std::move(words);
     QAccessibleEvent shown(m_notice, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }
 
 QString Announcer::lastAnnouncement() const
 {
-    return m_notice->accessibleName();
+    const auto* notice = static_cast<const Notice*>(m_notice);
+    return notice->words ? notice->words() : QString();
 }
 
 } // namespace velmora

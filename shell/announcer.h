@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QAccessibleWidget>
 #include <QString>
+
+#include <functional>
 
 class QObject;
 class QStatusBar;
@@ -18,6 +21,8 @@ public:
     explicit Announcer(QWidget* window);
 
     void announce(const QString& text);
+    // The same, with the words put together only when a screen reader reads them.
+    void announce(std::function<QString()> words);
     // What was said last, as a screen reader reads it.
     QString lastAnnouncement() const;
 
@@ -26,9 +31,14 @@ private:
     QWidget* m_notice;
 };
 
-// The hidden notification that a screen reader reads; the accessibility factory gives it
-// its role.
-QWidget* newNotice(QWidget* parent);
+// What a screen reader finds of an announcer's notification: the words said last, as its
+// name.
 bool isNotice(const QObject* object);
+class NoticeAccessible : public QAccessibleWidget {
+public:
+    explicit NoticeAccessible(QWidget* notice);
+
+    QString text(QAccessible::Text t) const override;
+};
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #include "surface/drawing_area.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -27,11 +28,17 @@ DrawingArea::DrawingArea(QWidget* window) : QWidget(window)
     followWindow();
 }
 
-void DrawingArea::describeAs(const QString& name)
+void DrawingArea::describeAs(const QString& name, std::function<QString()> description)
 {
-    m_described = true;
+    m_description = std::move(description);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(name);
+}
+
+void DrawingArea::descriptionChanged()
+{
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void DrawingArea::followWindow()
@@ -111,6 +118,14 @@ QAccessible::Role DrawingAreaAccessible::role() const
 {
     return static_cast<const DrawingArea*>(widget())->isDescribed() ? QAccessible::Graphic
                                                                     : QAccessible::Client;
+}
+
+QString DrawingAreaAccessible::text(QAccessible::Text t) const
+{
+    const auto* area = static_cast<const DrawingArea*>(widget());
+    if (t == QAccessible::Description && area->isDescribed())
+        return area->description();
+    return QAccessibleWidget::text(t);
 }
 
 } // namespace velmora

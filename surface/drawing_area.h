@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 namespace velmora {
@@ -20,10 +21,13 @@ public:
     Surface& surface() { return m_surface; }
     const Surface& surface() const { return m_surface; }
 
-    // Makes the drawing a graphic that the keyboard reaches and a screen reader names; the
-    // window keeps its description (setAccessibleDescription) telling what it shows.
-    void describeAs(const QString& name);
-    bool isDescribed() const { return m_described; }
+    // Makes the drawing a graphic that the keyboard reaches and a screen reader names, and
+    // describes with what the window says it shows, asked for only when a screen reader
+    // reads it; descriptionChanged() lets the screen reader know it has changed.
+    void describeAs(const QString& name, std::function<QString()> description);
+    bool isDescribed() const { return static_cast<bool>(m_description); }
+    QString description() const { return m_description ? m_description() : QString(); }
+    void descriptionChanged();
 
     // A ring round one position of the user scale, for those who watch a blind classmate
     // explore the curve. It is painted over the drawing and is never part of the image.
@@ -43,7 +47,7 @@ private:
     QRect markerRect() const;
 
     Surface m_surface;
-    bool m_described = false;
+    std::function<QString()> m_description;
     std::optional<QPointF> m_marker;
 };
 
@@ -54,6 +58,7 @@ public:
     explicit DrawingAreaAccessible(DrawingArea* area);
 
     QAccessible::Role role() const override;
+    QString text(QAccessible::Text t) const override;
 };
 
 } // namespace velmora

@@ -223,10 +223,11 @@ void TestAccessibility::ratioBarHeardByTheRatio()
     {
         Program program;
         auto* bar = program.form2().findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+        QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(
+            program.form2().findChild<QWidget*>(QStringLiteral("Announcement")));
         // Built but not yet open, the window has nothing to tell.
-        QCOMPARE(
-            program.form2().findChild<QWidget*>(QStringLiteral("Announcement"))->accessibleName(),
-            QString());
+        QCOMPARE(notice->role(), QAccessible::Notification);
+        QCOMPARE(notice->text(QAccessible::Name), QString());
         program.Show(program.form2());
         QVERIFY(QTest::qWaitForWindowActive(&program.form2()));
         for (int position : positions)
@@ -239,8 +240,6 @@ void TestAccessibility::ratioBarHeardByTheRatio()
         // No number of its own, which a screen reader would say in place of the ratio.
         QVERIFY(!accessible->valueInterface());
         QCOMPARE(program.form2().findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), heard);
-        QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(
-            program.form2().findChild<QWidget*>(QStringLiteral("Announcement")));
         QCOMPARE(notice->text(QAccessible::Name), told);
     }
     QLocale::setDefault(QLocale::system());

@@ -95,6 +95,7 @@ private slots:
     void walkMoves();
     void walkStepText_data();
     void walkStepText();
+    void descriptionOfManyDrawings();
 };
 
 void PlotGeometryTest::degreeFactorAndFrame()
@@ -468,8 +469,12 @@ void PlotGeometryTest::drawnStepsInStretches()
     DrawnSteps steps;
     QCOMPARE(steps.count(), std::uint64_t(0));
     // Steps 3, 4, 7 and 8 drew nothing.
-    for (double k : {0, 1, 2, 5, 6, 9, 10, 11})
-        steps.add(k);
+    for (double k = 0; k <= 11; ++k) {
+        if (k == 3 || k == 4 || k == 7 || k == 8)
+            steps.skip();
+        else
+            steps.add(k);
+    }
     QCOMPARE(steps.count(), std::uint64_t(8));
     std::vector<double> visited;
     for (std::uint64_t i = 0; i < steps.count(); ++i)
@@ -478,8 +483,12 @@ void PlotGeometryTest::drawnStepsInStretches()
 
     // The first dot need not be the run's first step.
     steps.clear();
-    for (double k : {3, 4, 8})
-        steps.add(k);
+    for (double k = 0; k <= 8; ++k) {
+        if (k == 3 || k == 4 || k == 8)
+            steps.add(k);
+        else
+            steps.skip();
+    }
     QCOMPARE(steps.count(), std::uint64_t(3));
     QCOMPARE(steps.at(0), 3.0);
     QCOMPARE(steps.at(1), 4.0);
@@ -561,6 +570,44 @@ void PlotGeometryTest::walkStepText()
     QCOMPARE(velmora::plot::walkStepText(static_cast<std::uint64_t>(index),
                                          static_cast<std::uint64_t>(dots), step),
              text);
+}
+
+void PlotGeometryTest::descriptionOfManyDrawings()
+{
+    PlotDescription description;
+    QCOMPARE(description.text(), QStringLiteral("Nessuna curva disegnata."));
+    QVERIFY(description.takeNews().empty());
+    // A run cut short by the user, with one dot and one level line.
+    description.blendRunDrawn({12, 1, 1, 14, true});
+    QCOMPARE(description.takeNews().text(),
+             QStringLiteral("Curva intermedia 1 in rosso: 1 punto, interrotta, 1 linea di livello "
+                            "in giallo."));
+    QVERIFY(description.takeNews().empty());
+
+    // Sixteen more runs without a clear: the first is only counted now.
+    for (int run = 2; run <= 17; ++run)
+        description.blendRunDrawn({2, 5, 0, 3, false});
+    const QString text = description.text();
+    QVERIFY2(text.startsWith(QStringLiteral("Sotto gli ultimi disegni, 1 disegno più vecchio. "
+                                            "Curva intermedia 2 in verde: 5 punti, senza linee "
+                                            "di livello. Curva intermedia 3 in verde")),
+             qPrintable(text));
+    QVERIFY(text.endsWith(
+        QStringLiteral("Curva intermedia 17 in verde: 5 punti, senza linee di livello.")));
+    QCOMPARE(text.count(QStringLiteral("Curva intermedia")), 16);
+    // The news holds all sixteen, however many the description tells in full.
+    QCOMPARE(description.takeNews().text().count(QStringLiteral("Curva intermedia")), 16);
+
+    // A clear starts the count of runs again, and is news itself.
+    description.cleared();
+    QCOMPARE(description.takeNews().text(), QStringLiteral("Grafico cancellato."));
+    QCOMPARE(description.text(), QStringLiteral("Grafico cancellato. Nessuna curva disegnata."));
+    description.blendRunDrawn({2, 171, 0, 3, false});
+    const QString redrawn = QStringLiteral(
+        "Grafico cancellato. Curva intermedia 1 in verde: 171 punti, senza linee di livello.");
+    QCOMPARE(description.text(), redrawn);
+    QCOMPARE(description.takeNews().text(), QStringLiteral("Curva intermedia 1 in verde: 171 "
+                                                           "punti, senza linee di livello."));
 }
 
 QTEST_APPLESS_MAIN(PlotGeometryTest)
