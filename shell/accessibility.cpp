@@ -26,7 +26,8 @@ void leaveOutSpokenBarWarnings(QtMsgType type, const QMessageLogContext& context
         message.startsWith(QLatin1String("ValueChanged event and no ValueInterface")) &&
         message.contains(QLatin1String("SpokenValueBar")))
         return;
-    g_previousHandler(type, context, message);
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
 }
 
 } // namespace
@@ -48,7 +49,11 @@ QAccessibleInterface* accessibleFor(const QString& key, QObject* object)
 void installAccessibility()
 {
     QAccessible::installFactory(accessibleFor);
-    g_previousHandler = qInstallMessageHandler(leaveOutSpokenBarWarnings);
+    static const bool filtering = [] {
+        g_previousHandler = qInstallMessageHandler(leaveOutSpokenBarWarnings);
+        return true;
+    }();
+    Q_UNUSED(filtering);
 }
 
 } // namespace velmora
