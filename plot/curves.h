@@ -184,6 +184,40 @@ struct BlendStep {
 template <typename V>
 concept BlendVisitor = std::invocable<V, const BlendStep&>;
 
+// The blend step numbered k, with the weight angle E1 that the run has reached there and
+// the run's parabola angle step DIF: the ellipse point at the angle k, the parabola point
+// at β = BETA1 + DIF k, and the point on the segment between them at the weight sin E1.
+// The parabola point, the weight and the blend point are NaN where cos β is 1.
+inline BlendStep blendStep(const BlendConstants& c, const PlotFrame& frame, double DIF, double k,
+                           double E1)
+{
+    const double P1 = c.P1;
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const double cE = std::cos(P1 * k);
+    const double sE = std::sin(P1 * k);
+    const double beta = c.AF1 + DIF * k;
+    const double cB = std::cos(P1 * beta);
+    const double sB = std::sin(P1 * beta);
+    BlendStep step{
+        k, E1, beta, {cE * c.Va, sE * c.Vb}, {kNaN, kNaN}, kNaN, {kNaN, kNaN}, StepEnd::NoParabola};
+    if (1.0 - cB == 0.0)
+        return step;
+    step.parabola = {c.OX + (c.Vc * cB) / (1.0 - cB), c.OY + (c.Vc * sB) / (1.0 - cB)};
+    step.t = std::sin(P1 * E1);
+    step.blend = {step.t * (step.parabola.x - step.ellipse.x) + step.ellipse.x,
+                  step.t * (step.parabola.y - step.ellipse.y) + step.ellipse.y};
+    step.end = frame.contains(step.blend) ? StepEnd::Drawn : StepEnd::OutsideFrame;
+    return step;
+}
+
+// The blend step numbered k of a run, computed on its own: its weight angle is (k + 1)
+// EDIF, which the run reaches by adding EDIF once a step and so carries the rounding of the
+// sum; the two agree far beyond the digits anyone reads.
+inline BlendStep blendStepAt(const BlendConstants& c, const PlotFrame& frame, double k)
+{
+    return blendStep(c, frame, c.DIF(), k, (k + 1.0) * c.EDIF());
+}
+
 // The blend run: one step for every whole number k from 0 to BETA0. The ellipse point is
 // at the angle k, the parabola point at β from BETA1 in equal steps towards BETAn, and the
 // blend point on the segment between them at the weight sin E1. The weight angle grows
@@ -195,32 +229,10 @@ double traceBlend(const BlendConstants& c, const PlotFrame& frame, Visitor&& vis
 {
     const double EDIF = c.EDIF();
     const double DIF = c.DIF();
-    const double P1 = c.P1;
-    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     double E1 = 0;
     forEachStep(0.0, c.AF0, [&](double k) {
-        const double cE = std::cos(P1 * k);
-        const double sE = std::sin(P1 * k);
         E1 = E1 + EDIF;
-        const double beta = c.AF1 + DIF * k;
-        const double cB = std::cos(P1 * beta);
-        const double sB = std::sin(P1 * beta);
-        BlendStep step{k,
-                       E1,
-                       beta,
-                       {cE * c.Va, sE * c.Vb},
-                       {kNaN, kNaN},
-                       kNaN,
-                       {kNaN, kNaN},
-                       StepEnd::NoParabola};
-        if (1.0 - cB == 0.0)
-            return carryOn(visitor, step);
-        step.parabola = {c.OX + (c.Vc * cB) / (1.0 - cB), c.OY + (c.Vc * sB) / (1.0 - cB)};
-        step.t = std::sin(P1 * E1);
-        step.blend = {step.t * (step.parabola.x - step.ellipse.x) + step.ellipse.x,
-                      step.t * (step.parabola.y - step.ellipse.y) + step.ellipse.y};
-        step.end = frame.contains(step.blend) ? StepEnd::Drawn : StepEnd::OutsideFrame;
-        return carryOn(visitor, step);
+        return carryOn(visitor, blendStep(c, frame, DIF, k, E1));
     });
     return E1;
 }
