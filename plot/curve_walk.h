@@ -12,54 +12,57 @@
 
 namespace velmora::plot {
 
-// The step numbers of a run's drawn dots, in the order drawn, held as stretches of
-// consecutive steps: a run of a thousand million steps keeps a few numbers, not one per
-// dot. The run tells each drawn dot and each step that drew none, in increasing order; a
-// drawn dot costs the run's loop a test and a count, since a stretch begins only after a
-// step that drew none.
+// The step numbers of a run's drawn dots, in the order drawn. The run tells only the steps
+// that drew no dot, in increasing order, and at its end how many steps it took: in a curve
+// nearly every step draws, and a drawn dot then costs the run's loop nothing. The steps
+// without a dot are held as gaps of consecutive steps, so a run of a thousand million
+// steps keeps a few numbers, not one per dot.
 class DrawnSteps {
 public:
     void clear()
     {
-        m_stretches.clear();
+        m_gaps.clear();
+        m_skipped = 0;
         m_count = 0;
-        m_gap = true;
     }
-
-    void add(double k)
+    // A step that drew no dot. Out of line: the run calls it seldom, and its loop keeps its
+    // registers for the rest.
+    [[gnu::noinline]] void skipped(double k)
     {
-        if (m_gap)
-            begin(k);
-        ++m_count;
+        if (!m_gaps.empty() && m_gaps.back().first + static_cast<double>(m_gaps.back().length) == k)
+            ++m_gaps.back().length;
+        else
+            m_gaps.push_back({k, static_cast<std::uint64_t>(k) - m_skipped, m_skipped, 1});
+        ++m_skipped;
     }
-    void skip() { m_gap = true; }
+    // The run took steps 0 to steps - 1.
+    void finish(std::uint64_t steps) { m_count = steps - m_skipped; }
 
     std::uint64_t count() const { return m_count; }
 
-    // The step of the dot at that index, counted from 0 over the drawn dots.
+    // The step of the dot at that index, counted from 0 over the drawn dots: past the steps
+    // of every gap that begins at or before it.
     double at(std::uint64_t index) const
     {
-        const auto after = std::upper_bound(
-            m_stretches.begin(), m_stretches.end(), index,
-            [](std::uint64_t i, const Stretch& stretch) { return i < stretch.before; });
-        const Stretch& stretch = *(after - 1);
-        return stretch.first + static_cast<double>(index - stretch.before);
+        const auto after =
+            std::upper_bound(m_gaps.begin(), m_gaps.end(), index,
+                             [](std::uint64_t i, const Gap& gap) { return i < gap.drawnBefore; });
+        if (after == m_gaps.begin())
+            return static_cast<double>(index);
+        const Gap& gap = *(after - 1);
+        return static_cast<double>(index + gap.skippedBefore + gap.length);
     }
 
 private:
-    void begin(double k)
-    {
-        m_stretches.push_back({k, m_count});
-        m_gap = false;
-    }
-
-    struct Stretch {
+    struct Gap {
         double first;
-        std::uint64_t before; // the dots of the stretches before this one
+        std::uint64_t drawnBefore;   // the dots drawn before it
+        std::uint64_t skippedBefore; // the steps of the gaps before it
+        std::uint64_t length;
     };
-    std::vector<Stretch> m_stretches;
+    std::vector<Gap> m_gaps;
+    std::uint64_t m_skipped = 0;
     std::uint64_t m_count = 0;
-    bool m_gap = true;
 };
 
 // The keys of the walk: one dot back or on, the first or the last, ten back or on.

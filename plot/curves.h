@@ -135,17 +135,21 @@ template <class F, class... Args> bool carryOn(F& f, Args&&... args)
 
 // The step numbers first, first + 1, ... up to last. The counter is a double, so past 2^53
 // adding 1 no longer moves it: the steps end there instead of repeating one number
-// forever. A NaN or a last below first gives no step.
-template <std::invocable<double> Step> void forEachStep(double first, double last, Step&& step)
+// forever. A NaN or a last below first gives no step. Returns how many steps were taken,
+// a step that ended the run not counted; read off the counter, which the loop has anyway.
+template <std::invocable<double> Step>
+std::uint64_t forEachStep(double first, double last, Step&& step)
 {
-    for (double k = first; k <= last;) {
+    double k = first;
+    while (k <= last) {
         if (!carryOn(step, k))
-            return;
+            break;
         const double next = k + 1.0;
         if (next == k)
-            return;
+            return static_cast<std::uint64_t>(k - first) + 1;
         k = next;
     }
+    return k > first ? static_cast<std::uint64_t>(k - first) : 0;
 }
 
 // The constants of a blend run: those of the curves, and BETA0, BETA1 and BETAn.
@@ -222,19 +226,22 @@ inline BlendStep blendStepAt(const BlendConstants& c, const PlotFrame& frame, do
 // at the angle k, the parabola point at β from BETA1 in equal steps towards BETAn, and the
 // blend point on the segment between them at the weight sin E1. The weight angle grows
 // before it is used, even in a step without a parabola point, so the first step already
-// leaves the ellipse and the last falls back a little from the parabola. Returns the
-// weight angle of the last step (0 when there is none).
+// leaves the ellipse and the last falls back a little from the parabola.
+struct BlendRunEnd {
+    double E1;           // the weight angle of the last step (0 when there is none)
+    std::uint64_t steps; // the steps the visitor took, 0 upwards
+};
 template <BlendVisitor Visitor>
-double traceBlend(const BlendConstants& c, const PlotFrame& frame, Visitor&& visitor)
+BlendRunEnd traceBlend(const BlendConstants& c, const PlotFrame& frame, Visitor&& visitor)
 {
     const double EDIF = c.EDIF();
     const double DIF = c.DIF();
     double E1 = 0;
-    forEachStep(0.0, c.AF0, [&](double k) {
+    const std::uint64_t steps = forEachStep(0.0, c.AF0, [&](double k) {
         E1 = E1 + EDIF;
         return carryOn(visitor, blendStep(c, frame, DIF, k, E1));
     });
-    return E1;
+    return {E1, steps};
 }
 
 // The level lines of a run come at every fifth drawn dot: the 5th, 10th, 15th, ...

@@ -198,38 +198,40 @@ void Form4::CALCOLA()
     const bool levelLines = Command4->Value();
     Surface& s = surface();
     plot::LevelLineCadence cadence;
-    // This run's dots are the ones the walk visits from now on.
     m_drawing->clearMarker();
     m_runConstants = *constants;
     m_runFrame = frame;
-    plot::DrawnSteps drawn;
     const int firstColour = Miocolor + 1;
     int lines = 0;
     // A large BETA0 makes a long run: it stays responsive and can be cancelled.
     LongRun run(this, navigation().activation());
     const double steps = constants->AF0;
-    E1 = plot::traceBlend(*constants, frame, [&](const plot::BlendStep& step) {
-        if (!run.keepGoing(step.k, steps))
-            return false;
-        if (step.end != plot::StepEnd::Drawn) {
-            drawn.skip();
+    // This run's dots, which the walk visits once the run is over.
+    plot::DrawnSteps drawn;
+    const plot::BlendRunEnd end =
+        plot::traceBlend(*constants, frame, [&](const plot::BlendStep& step) {
+            if (!run.keepGoing(step.k, steps))
+                return false;
+            if (step.end != plot::StepEnd::Drawn) {
+                drawn.skipped(step.k);
+                return true;
+            }
+            s.DrawWidth(3);
+            dot(frame.toDrawing(step.blend), Miocolor + 1);
+            if (levelLines && cadence.atDrawnDot()) {
+                s.DrawWidth(1);
+                const plot::Position from = frame.toDrawing(step.ellipse);
+                const plot::Position to = frame.toDrawing(step.parabola);
+                s.Line(from.x, from.y, to.x, to.y, QBColor(Miocolor + 2));
+                ++lines;
+            }
+            // The colours cycle: above 12 the index starts again at 1, the dots at green.
+            if (Miocolor > 12)
+                Miocolor = 1;
             return true;
-        }
-        s.DrawWidth(3);
-        dot(frame.toDrawing(step.blend), Miocolor + 1);
-        drawn.add(step.k);
-        if (levelLines && cadence.atDrawnDot()) {
-            s.DrawWidth(1);
-            const plot::Position from = frame.toDrawing(step.ellipse);
-            const plot::Position to = frame.toDrawing(step.parabola);
-            s.Line(from.x, from.y, to.x, to.y, QBColor(Miocolor + 2));
-            ++lines;
-        }
-        // The colours cycle: above 12 the index starts again at 1, the dots at green.
-        if (Miocolor > 12)
-            Miocolor = 1;
-        return true;
-    });
+        });
+    E1 = end.E1;
+    drawn.finish(end.steps);
     m_runDots = std::move(drawn);
     m_walk.reset(m_runDots.count());
     // Told in the colours of the run's last dot and line: the index wraps after a run's

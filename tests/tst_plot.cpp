@@ -55,7 +55,8 @@ std::vector<BlendStep> blend(const BlendConstants& constants, const PlotFrame& f
                              double* lastE1 = nullptr)
 {
     std::vector<BlendStep> steps;
-    const double E1 = traceBlend(constants, frame, [&](const BlendStep& s) { steps.push_back(s); });
+    const double E1 =
+        traceBlend(constants, frame, [&](const BlendStep& s) { steps.push_back(s); }).E1;
     if (lastE1)
         *lastE1 = E1;
     return steps;
@@ -240,8 +241,16 @@ void PlotGeometryTest::stepCounter()
     QFETCH(double, last);
     QFETCH(std::vector<double>, steps);
     std::vector<double> seen;
-    forEachStep(first, last, [&](double k) { seen.push_back(k); });
+    const std::uint64_t taken = forEachStep(first, last, [&](double k) { seen.push_back(k); });
     QCOMPARE(seen, steps);
+    QCOMPARE(taken, std::uint64_t(steps.size()));
+    // A step that ends the run is not counted: the third here.
+    seen.clear();
+    const std::uint64_t beforeTheEnd = forEachStep(first, last, [&](double k) {
+        seen.push_back(k);
+        return seen.size() < 3;
+    });
+    QCOMPARE(beforeTheEnd, std::uint64_t(std::min<std::size_t>(steps.size(), 2)));
 }
 
 void PlotGeometryTest::blendWithTheInitialValues()
@@ -468,27 +477,21 @@ void PlotGeometryTest::drawnStepsInStretches()
 {
     DrawnSteps steps;
     QCOMPARE(steps.count(), std::uint64_t(0));
-    // Steps 3, 4, 7 and 8 drew nothing.
-    for (double k = 0; k <= 11; ++k) {
-        if (k == 3 || k == 4 || k == 7 || k == 8)
-            steps.skip();
-        else
-            steps.add(k);
-    }
+    // Steps 3, 4, 7 and 8 of twelve drew nothing.
+    for (double k : {3, 4, 7, 8})
+        steps.skipped(k);
+    steps.finish(12);
     QCOMPARE(steps.count(), std::uint64_t(8));
     std::vector<double> visited;
     for (std::uint64_t i = 0; i < steps.count(); ++i)
         visited.push_back(steps.at(i));
     QCOMPARE(visited, (std::vector<double>{0, 1, 2, 5, 6, 9, 10, 11}));
 
-    // The first dot need not be the run's first step.
+    // The first dot need not be the run's first step, nor the last step its last dot.
     steps.clear();
-    for (double k = 0; k <= 8; ++k) {
-        if (k == 3 || k == 4 || k == 8)
-            steps.add(k);
-        else
-            steps.skip();
-    }
+    for (double k : {0, 1, 2, 5, 6, 7, 9})
+        steps.skipped(k);
+    steps.finish(10);
     QCOMPARE(steps.count(), std::uint64_t(3));
     QCOMPARE(steps.at(0), 3.0);
     QCOMPARE(steps.at(1), 4.0);
