@@ -208,6 +208,8 @@ private slots:
     void squares();
     void thinLines_data();
     void thinLines();
+    void dottedLinesByPairs_data();
+    void dottedLinesByPairs();
     void wideLines_data();
     void wideLines();
     void widePenJustOutsideEachEdge_data();
@@ -891,6 +893,86 @@ void SurfaceTest::thinLines()
     sortByRow(expected);
     QCOMPARE(buffer.inked(), expected);
     QCOMPARE(buffer.strays(), 0);
+}
+
+// A dotted slanted line is walked from one pair of lit pixels to the next: on a 64 x 64
+// view, its pixels must be those of the step-by-step walk in every octant, from every
+// phase of the pattern (the start at each position modulo 4), on the diagonals and on the
+// shortest lines, whose pairs either end cuts.
+void SurfaceTest::dottedLinesByPairs_data()
+{
+    QTest::addColumn<QList<QLine>>("lines");
+
+    std::mt19937 random(11);
+    const auto draw = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    // Lines from a random start with a random major extent (up to the view), a minor one
+    // up to it (below it along y, where an equal one is x major), in the given directions.
+    const auto octant = [&](int sx, int sy, bool xMajor) {
+        QList<QLine> lines;
+        for (int i = 0; i < 400; ++i) {
+            const int major = draw(1, 63);
+            const int minor = draw(1, xMajor ? major : std::max(major - 1, 1));
+            if (!xMajor && minor >= major)
+                continue;
+            const int dx = sx * (xMajor ? major : minor);
+            const int dy = sy * (xMajor ? minor : major);
+            const int x = dx > 0 ? draw(0, 63 - dx) : draw(-dx, 63);
+            const int y = dy > 0 ? draw(0, 63 - dy) : draw(-dy, 63);
+            lines.append(QLine(x, y, x + dx, y + dy));
+        }
+        return lines;
+    };
+    QTest::newRow("x major, right and down") << octant(1, 1, true);
+    QTest::newRow("y major, down and right") << octant(1, 1, false);
+    QTest::newRow("y major, down and left") << octant(-1, 1, false);
+    QTest::newRow("x major, left and down") << octant(-1, 1, true);
+    QTest::newRow("x major, left and up") << octant(-1, -1, true);
+    QTest::newRow("y major, up and left") << octant(-1, -1, false);
+    QTest::newRow("y major, up and right") << octant(1, -1, false);
+    QTest::newRow("x major, right and up") << octant(1, -1, true);
+
+    // Every length from every phase, in the four directions.
+    QList<QLine> diagonals;
+    for (const QPoint sign : {QPoint(1, 1), QPoint(-1, 1), QPoint(-1, -1), QPoint(1, -1)})
+        for (int length = 1; length < 60; ++length)
+            for (int phase = 0; phase < 4; ++phase) {
+                const int x = sign.x() > 0 ? phase : 63 - phase;
+                const int y = sign.y() > 0 ? 1 : 62;
+                diagonals.append(QLine(x, y, x + sign.x() * length, y + sign.y() * length));
+            }
+    QTest::newRow("diagonals") << diagonals;
+
+    // Both extents from 1 to 5, either way along each axis, from every phase along both.
+    QList<QLine> short_;
+    for (int adx = 1; adx <= 5; ++adx)
+        for (int ady = 1; ady <= 5; ++ady)
+            for (const int sx : {1, -1})
+                for (const int sy : {1, -1})
+                    for (int phase = 0; phase < 4; ++phase) {
+                        const int x = 20 + phase;
+                        const int y = 30 + phase;
+                        short_.append(QLine(x, y, x + sx * adx, y + sy * ady));
+                    }
+    QTest::newRow("very short lines") << short_;
+}
+
+void SurfaceTest::dottedLinesByPairs()
+{
+    QFETCH(QList<QLine>, lines);
+    for (const QLine& line : lines) {
+        PixelBuffer buffer(64, 64);
+        raster::thinLine(buffer.view(), line.x1(), line.y1(), line.x2(), line.y2(), kInk, true);
+        Points expected = integerPath(line.p1(), line.p2(), true);
+        sortByRow(expected);
+        QVERIFY2(buffer.inked() == expected, qPrintable(QStringLiteral("(%1, %2) to (%3, %4)")
+                                                            .arg(line.x1())
+                                                            .arg(line.y1())
+                                                            .arg(line.x2())
+                                                            .arg(line.y2())));
+        QCOMPARE(buffer.strays(), 0);
+    }
 }
 
 // A pen wider than a pixel on a 20 x 10 view: its square at every step of the path, a
