@@ -1,5 +1,6 @@
 #include "surface/raster.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -174,16 +175,20 @@ void walkDottedPairs(PixelView pixels, int x, int y, int ex, int ey, QRgb colour
         start[offset] = colour;
 }
 
+// The largest double below a positive one.
+double justBelow(double value)
+{
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(value) - 1);
+}
+
 // The clip box of a pen. A thin line is clipped to the pixels themselves, so that every
 // pixel of its path is written without a test; a wide one keeps a margin for its pen,
 // whose square reaches into the view from a centre outside it.
 bool clipForPen(const PixelView& pixels, int pen, double& x1, double& y1, double& x2, double& y2)
 {
     const double margin = pen == 1 ? 0.0 : pen + 1.0;
-    const double right =
-        pen == 1 ? std::nextafter(double(pixels.width), 0.0) : pixels.width + margin;
-    const double bottom =
-        pen == 1 ? std::nextafter(double(pixels.height), 0.0) : pixels.height + margin;
+    const double right = pen == 1 ? justBelow(pixels.width) : pixels.width + margin;
+    const double bottom = pen == 1 ? justBelow(pixels.height) : pixels.height + margin;
     return clipSegment(x1, y1, x2, y2, -margin, -margin, right, bottom);
 }
 
@@ -275,8 +280,8 @@ void wideLine(const PixelView& pixels, int x, int y, int ex, int ey, QRgb colour
     }
 }
 
-bool plotLine(const PixelView& pixels, double x1, double y1, double x2, double y2, QRgb colour,
-              int pen, bool dotted)
+bool clipLine(const PixelView& pixels, double x1, double y1, double x2, double y2, int pen,
+              PixelLine& line)
 {
     // A view of no pixels (a surface moved away from) has nothing to write into.
     if (pixels.width <= 0 || pixels.height <= 0)
@@ -285,16 +290,34 @@ bool plotLine(const PixelView& pixels, double x1, double y1, double x2, double y
         return false;
     if (!clipForPen(pixels, pen, x1, y1, x2, y2))
         return false;
-    const int x = static_cast<int>(std::floor(x1));
-    const int y = static_cast<int>(std::floor(y1));
-    const int ex = static_cast<int>(std::floor(x2));
-    const int ey = static_cast<int>(std::floor(y2));
+    if (pen == 1) {
+        // Clipped to the pixels, no coordinate is below zero: truncating is the floor.
+        line = {static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
+                static_cast<int>(y2)};
+        return true;
+    }
+    line = {static_cast<int>(std::floor(x1)), static_cast<int>(std::floor(y1)),
+            static_cast<int>(std::floor(x2)), static_cast<int>(std::floor(y2))};
+    return true;
+}
+
+void drawClipped(const PixelView& pixels, const PixelLine& line, QRgb colour, int pen, bool dotted)
+{
     if (pen == 1)
-        thinLine(pixels, x, y, ex, ey, colour, dotted);
-    else if (!dotted && (x == ex || y == ey))
-        wideAxisLine(pixels, x, y, ex, ey, colour, pen); // the plot's axes
+        thinLine(pixels, line.x, line.y, line.ex, line.ey, colour, dotted);
+    else if (!dotted && !line.slanted())
+        wideAxisLine(pixels, line.x, line.y, line.ex, line.ey, colour, pen); // the plot's axes
     else
-        wideLine(pixels, x, y, ex, ey, colour, pen, dotted);
+        wideLine(pixels, line.x, line.y, line.ex, line.ey, colour, pen, dotted);
+}
+
+bool plotLine(const PixelView& pixels, double x1, double y1, double x2, double y2, QRgb colour,
+              int pen, bool dotted)
+{
+    PixelLine line;
+    if (!clipLine(pixels, x1, y1, x2, y2, pen, line))
+        return false;
+    drawClipped(pixels, line, colour, pen, dotted);
     return true;
 }
 
