@@ -46,6 +46,9 @@ Surface& Surface::operator=(Surface&& other) noexcept
     // The held dots belong to the pixels, which went with the move.
     m_dots = other.m_dots;
     other.m_dots.drop();
+    m_lines = std::move(other.m_lines);
+    other.m_lines.drop();
+    m_holdingLines = other.m_holdingLines;
     m_recorder = std::exchange(other.m_recorder, nullptr);
     m_changed = std::exchange(other.m_changed, nullptr);
     m_dirty = other.m_dirty;
@@ -56,7 +59,7 @@ Surface& Surface::operator=(Surface&& other) noexcept
 
 void Surface::resizeArea(QSize logicalSize, qreal devicePixelRatio)
 {
-    writeHeldDots(); // at the pen and in the image they were set for
+    writeHeld(); // at the pen and in the image they were set for
     m_area = logicalSize.expandedTo(QSize(1, 1));
     m_dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     const QSize device(qCeil(m_area.width() * m_dpr), qCeil(m_area.height() * m_dpr));
@@ -129,18 +132,36 @@ void Surface::setDot(float x, float y, QRgb colour)
 
 void Surface::Line(float x1, float y1, float x2, float y2, QRgb colour)
 {
-    prepareWrite();
     const bool dotted = m_drawStyle == kDotted && m_drawWidth <= 1;
     if (m_recorder)
         m_recorder->push_back(LineOp{x1, y1, x2, y2, colour, m_drawWidth, dotted});
-    if (raster::plotLine(m_backing.pixels(), x1 * m_xFactor, y1 * m_yFactor, x2 * m_xFactor,
-                         y2 * m_yFactor, colour, m_pen, dotted))
-        touch();
+    writeHeldDots(); // the dots set before the line go before it
+    ownPixels();
+    raster::PixelLine line;
+    if (!raster::clipLine(m_backing.pixels(), x1 * m_xFactor, y1 * m_yFactor, x2 * m_xFactor,
+                          y2 * m_yFactor, m_pen, line))
+        return;
+    // The level lines: slanted, and the same ones again and again (docs/performance.md).
+    // A recorded surface writes each at once, as it writes each dot.
+    if (line.slanted() && m_holdingLines && !m_recorder) {
+        m_lines.hold(m_backing.pixels(), line, colour, m_pen, dotted);
+    } else {
+        m_lines.write(m_backing.pixels()); // after everything held
+        raster::drawClipped(m_backing.pixels(), line, colour, m_pen, dotted);
+    }
+    touch();
+}
+
+void Surface::setHoldingLines(bool on)
+{
+    writeHeld();
+    m_holdingLines = on;
 }
 
 void Surface::Cls()
 {
     m_dots.drop(); // wiped with the rest
+    m_lines.drop();
     prepareWrite();
     if (m_recorder)
         m_recorder->push_back(ClsOp{});

@@ -195,6 +195,10 @@ private slots:
     void recordsTheExactStream();
     void heldBackDotsLandInCallOrder_data();
     void heldBackDotsLandInCallOrder();
+    void lastOneWins_data();
+    void lastOneWins();
+    void heldLinesLandAsDrawnAtOnce_data();
+    void heldLinesLandAsDrawnAtOnce();
     void oneRepaintRequestUntilPainted();
     void palette_data();
     void palette();
@@ -648,6 +652,180 @@ void SurfaceTest::heldBackDotsLandInCallOrder()
         }
     }
     QCOMPARE(held.image(), atOnce.image());
+}
+
+// Slanted lines wait in a hold, where a line drawn again covers its earlier copy: the
+// copy written is the last, at its own place among what came between. On a 100 x 50 area,
+// line A runs from (10, 10) to (60, 40) and line B from (10, 40) to (60, 10); both pass
+// through the pixel (35, 25). A's pixels at x = 34 and 36 are (34, 24) and (36, 26).
+void SurfaceTest::lastOneWins_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<QRgb>("colour");
+
+    const QRgb red = QBColor(12);
+    const QRgb blue = QBColor(9);
+    const QRgb green = QBColor(10);
+    QTest::newRow("a line drawn again lands over the one between")
+        << QStringList{"A red", "B blue", "A red"} << QPoint(35, 25) << red;
+    QTest::newRow("the one between stays over a line not drawn again")
+        << QStringList{"A red", "B blue"} << QPoint(35, 25) << blue;
+    QTest::newRow("a dot lands on the held line before it")
+        << QStringList{"A red", "dot green"} << QPoint(35, 25) << green;
+    QTest::newRow("a line drawn again lands over the dot between")
+        << QStringList{"A red", "dot green", "A red"} << QPoint(35, 25) << red;
+    // The pixels are the same whatever the colour: the later copy covers the earlier one.
+    QTest::newRow("a copy in another colour lands over the one between")
+        << QStringList{"A red", "B blue", "A green"} << QPoint(35, 25) << green;
+    QTest::newRow("the first colour drawn again comes last")
+        << QStringList{"A red", "A blue", "A red"} << QPoint(35, 25) << red;
+    // Dotted, x = 36 is lit and x = 35 is not.
+    QTest::newRow("a dotted copy is another line, lit where it is lit")
+        << QStringList{"A red", "dotted", "A blue"} << QPoint(36, 26) << blue;
+    QTest::newRow("a dotted copy is another line, its gaps left as they were")
+        << QStringList{"A red", "dotted", "A blue"} << QPoint(35, 25) << red;
+    QTest::newRow("a solid line drawn again covers a dotted one between")
+        << QStringList{"A red", "dotted", "A blue", "solid", "A red"} << QPoint(36, 26) << red;
+    // A pen three pixels across on the line A: the square from (34, 24) to (36, 26) at x = 35.
+    QTest::newRow("a wide copy is another line, wider")
+        << QStringList{"A red", "width 3", "A blue"} << QPoint(35, 24) << blue;
+    QTest::newRow("a thin copy is another line, leaving the wide one's edge")
+        << QStringList{"width 3", "A red", "width 1", "A blue"} << QPoint(35, 24) << red;
+    // The square of a pen three pixels across, from (34, 24) to (36, 26).
+    QTest::newRow("a thick dot between two copies keeps what the line leaves")
+        << QStringList{"A red", "width 3", "dot green", "width 1", "A red"} << QPoint(35, 24)
+        << green;
+    QTest::newRow("a thick dot between two copies is under the second")
+        << QStringList{"A red", "width 3", "dot green", "width 1", "A red"} << QPoint(36, 26)
+        << red;
+    QTest::newRow("clearing drops what is held")
+        << QStringList{"A red", "B blue", "cls"} << QPoint(35, 25) << kWhite;
+    QTest::newRow("a line drawn after clearing is drawn")
+        << QStringList{"A red", "cls", "A blue"} << QPoint(35, 25) << blue;
+    QTest::newRow("a copy drawn after a look is written again")
+        << QStringList{"A red", "look", "B blue", "A red"} << QPoint(35, 25) << red;
+    QTest::newRow("a row between two copies is written in its place")
+        << QStringList{"A red", "row blue", "A red"} << QPoint(35, 25) << red;
+    QTest::newRow("a row after a held line lands over it")
+        << QStringList{"A red", "row blue"} << QPoint(35, 25) << blue;
+}
+
+void SurfaceTest::lastOneWins()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QPoint, pixel);
+    QFETCH(QRgb, colour);
+    Surface surface = pixelSurface();
+    const auto colourOf = [](const QString& name) {
+        return name == QLatin1String("red")    ? QBColor(12)
+               : name == QLatin1String("blue") ? QBColor(9)
+                                               : QBColor(10);
+    };
+    for (const QString& step : steps) {
+        const QStringList words = step.split(u' ');
+        const QString& what = words.front();
+        if (what == QLatin1String("A"))
+            surface.Line(10.5f, 10.5f, 60.5f, 40.5f, colourOf(words.back()));
+        else if (what == QLatin1String("B"))
+            surface.Line(10.5f, 40.5f, 60.5f, 10.5f, colourOf(words.back()));
+        else if (what == QLatin1String("row"))
+            surface.Line(0.5f, 25.5f, 99.5f, 25.5f, colourOf(words.back()));
+        else if (what == QLatin1String("dot"))
+            surface.PSet(35.5f, 25.5f, colourOf(words.back()));
+        else if (what == QLatin1String("width"))
+            surface.DrawWidth(words.back().toInt());
+        else if (what == QLatin1String("dotted"))
+            surface.DrawStyle(Surface::kDotted);
+        else if (what == QLatin1String("solid"))
+            surface.DrawStyle(0);
+        else if (what == QLatin1String("cls"))
+            surface.Cls();
+        else if (what == QLatin1String("look"))
+            (void)surface.image();
+        else
+            QFAIL(qPrintable(step));
+    }
+    QCOMPARE(surface.image().pixel(pixel), colour);
+}
+
+// The same random stream drawn by a surface that holds its slanted lines and by one that
+// writes each at once must leave the same pixels at every read and at the end: lines from a
+// dozen ends (so that copies come back, between them and across the edges and far away),
+// in three colours, both styles, every pen, with dots, changes of scale, clearing and
+// growing between them. The hold is tried with its lines taking turns in a small area, and
+// dots filling its room for them.
+void SurfaceTest::heldLinesLandAsDrawnAtOnce_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    QTest::addColumn<qreal>("dpr");
+    QTest::addColumn<int>("dotsPerLine");
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        QTest::addRow("seed %u", seed) << seed << 1.0 << 2;
+        QTest::addRow("seed %u at twice the density", seed) << seed << 2.0 << 2;
+    }
+    QTest::newRow("dots filling the hold") << 5u << 1.0 << 400;
+}
+
+void SurfaceTest::heldLinesLandAsDrawnAtOnce()
+{
+    QFETCH(unsigned, seed);
+    QFETCH(qreal, dpr);
+    QFETCH(int, dotsPerLine);
+    Surface held = pixelSurface({100, 50}, dpr);
+    Surface plain = pixelSurface({100, 50}, dpr);
+    plain.setHoldingLines(false);
+    std::mt19937 random(seed);
+    const auto uniform = [&](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
+    const auto both = [&](auto&& draw) {
+        draw(held);
+        draw(plain);
+    };
+    QList<QLineF> ends;
+    for (int i = 0; i < 10; ++i)
+        ends.append(
+            QLineF(uniform(-20, 120), uniform(-20, 70), uniform(-20, 120), uniform(-20, 70)));
+    ends.append(QLineF(5.5, 5.5, 1e6, 3e5));    // far away
+    ends.append(QLineF(2.5, 30.5, 97.5, 30.5)); // a row
+    const QRgb colours[] = {QBColor(1), QBColor(4), QBColor(14)};
+    for (int step = 0; step < 6000; ++step) {
+        const int what = std::uniform_int_distribution<int>(0, 99)(random);
+        const QRgb colour = colours[random() % 3];
+        if (what < 50) {
+            const QLineF line = ends[static_cast<qsizetype>(random() % ends.size())];
+            both([&](Surface& s) {
+                s.Line(float(line.x1()), float(line.y1()), float(line.x2()), float(line.y2()),
+                       colour);
+            });
+        } else if (what < 80) {
+            for (int i = 0; i < dotsPerLine; ++i) {
+                const float x = uniform(-4, 104);
+                const float y = uniform(-4, 54);
+                both([&](Surface& s) { s.PSet(x, y, colour); });
+            }
+        } else if (what < 86) {
+            const int width = 1 + static_cast<int>(random() % 3);
+            both([&](Surface& s) { s.DrawWidth(width); });
+        } else if (what < 91) {
+            const int style = random() % 2 ? Surface::kDotted : 0;
+            both([&](Surface& s) { s.DrawStyle(style); });
+        } else if (what < 93) {
+            const float width = uniform(80, 120);
+            both([&](Surface& s) { s.ScaleWidth(width); });
+        } else if (what < 94) {
+            both([&](Surface& s) { s.Cls(); });
+        } else if (what < 95) {
+            const QSize area(100 + step / 100, 50 + step / 200);
+            both([&](Surface& s) { s.resizeArea(area, dpr); });
+        } else {
+            QCOMPARE(held.image(), plain.image());
+        }
+    }
+    QCOMPARE(held.image(), plain.image());
+    QVERIFY(held.mostHeld().lines > 0);
+    QCOMPARE(plain.mostHeld().lines, 0);
 }
 
 void SurfaceTest::oneRepaintRequestUntilPainted()
