@@ -1,29 +1,88 @@
 #include "surface/line_hold.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace velmora {
 
-void LineHold::hold(const raster::PixelView& pixels, const raster::PixelLine& line, QRgb colour,
+namespace {
+
+std::uint64_t pack16(int value, int shift)
+{
+    return std::uint64_t(static_cast<std::uint16_t>(value)) << shift;
+}
+
+int unpack16(std::uint64_t packed, int shift)
+{
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(packed >> shift));
+}
+
+} // namespace
+
+raster::PixelLine LineHold::Line::pixelEnds() const
+{
+    return {unpack16(ends, 0), unpack16(ends, 16), unpack16(ends, 32), unpack16(ends, 48)};
+}
+
+LineHold::LineHold(LineHold&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+LineHold& LineHold::operator=(LineHold&& other) noexcept
+{
+    if (this != &other) {
+        delete m_storage;
+        m_storage = std::exchange(other.m_storage, nullptr);
+        m_lineCount = std::exchange(other.m_lineCount, 0);
+        m_runCount = std::exchange(other.m_runCount, 0);
+        m_dotCount = std::exchange(other.m_dotCount, 0);
+        m_most = std::exchange(other.m_most, {});
+    }
+    return *this;
+}
+
+LineHold::~LineHold()
+{
+    delete m_storage;
+}
+
+// The high bits of a product by an odd constant mix every bit of the factor below them.
+inline std::size_t LineHold::slotOf(const Line& line)
+{
+    const std::uint64_t mixed = (line.ends ^ line.ends >> 29) * 0x9e3779b97f4a7c15u ^
+                                std::uint64_t(line.style) * 0xc2b2ae3d27d4eb4fu;
+    return static_cast<std::size_t>(mixed >> (64 - kSlotBits));
+}
+
+bool LineHold::hold(const raster::PixelView& pixels, const raster::PixelLine& line, QRgb colour,
                     int pen, bool dotted)
 {
-    if (m_lines.size() == kLines)
+    if (pixels.width > kWidestView || pixels.height > kWidestView || pen > kWidestPen)
+        return false;
+    if (m_lineCount == kLines)
         write(pixels);
-    if (m_slots.size() != kSlots)
-        reserve();
-    const auto index = static_cast<std::uint16_t>(m_lines.size());
-    const Key key{line, pen, dotted};
-    m_lines.push_back(Line{key, colour, static_cast<int>(m_runs.size()), false});
-    std::size_t slot = slotOf(key);
-    while (const std::uint16_t found = m_slots[slot]) {
-        Line& earlier = m_lines[found - 1u];
-        if (earlier.key == key) {
+    if (!m_storage) {
+        m_storage = new Storage;
+        std::fill(std::begin(m_storage->latest), std::end(m_storage->latest), std::uint16_t(0));
+    }
+    const int index = m_lineCount++;
+    Line& held = m_storage->lines[index];
+    held = Line{pack16(line.x, 0) | pack16(line.y, 16) | pack16(line.ex, 32) | pack16(line.ey, 48),
+                colour, static_cast<std::uint16_t>(m_runCount),
+                static_cast<std::uint8_t>(pen * 2 + (dotted ? 1 : 0)), false};
+    std::uint16_t* const latest = m_storage->latest;
+    std::size_t slot = slotOf(held);
+    while (const std::uint16_t found = latest[slot]) {
+        Line& earlier = m_storage->lines[found - 1];
+        if (earlier.sameKey(held)) {
             earlier.covered = true;
             break;
         }
         slot = (slot + 1) & (kSlots - 1);
     }
-    m_slots[slot] = static_cast<std::uint16_t>(index + 1u);
+    latest[slot] = static_cast<std::uint16_t>(index + 1);
+    return true;
 }
 
 void LineHold::takeDots(DotBatch& batch, const raster::PixelView& pixels, double xFactor,
@@ -32,26 +91,28 @@ void LineHold::takeDots(DotBatch& batch, const raster::PixelView& pixels, double
     const int count = batch.size();
     if (count == 0)
         return;
-    if (m_lines.empty()) {
+    if (empty()) {
         batch.write(pixels, xFactor, yFactor, pen); // nothing held to wait behind
         return;
     }
-    const bool extends = m_runs.size() > std::size_t(m_lines.back().runsBefore) &&
-                         m_runs.back().pen == pen && m_runs.back().xFactor == xFactor &&
-                         m_runs.back().yFactor == yFactor;
-    if (m_dots.size() + std::size_t(count) > kDots || (!extends && m_runs.size() == kRuns)) {
+    Run* const runs = m_storage->runs;
+    const Run run{xFactor, yFactor, pen, 0};
+    const bool extends = m_runCount > m_storage->lines[m_lineCount - 1].runsBefore &&
+                         runs[m_runCount - 1].sameScale(run);
+    if (m_dotCount + count > kDots || (!extends && m_runCount == kRuns)) {
         // No room: what is held goes first, then the batch, as it would have.
         write(pixels);
         batch.write(pixels, xFactor, yFactor, pen);
         return;
     }
+    DotBatch::Dot* const dots = m_storage->dots + m_dotCount;
     for (int i = 0; i < count; ++i)
-        m_dots.push_back(batch[i]);
+        dots[i] = batch[i];
+    m_dotCount += count;
     batch.drop();
-    if (extends)
-        m_runs.back().end = static_cast<int>(m_dots.size());
-    else
-        m_runs.push_back(Run{xFactor, yFactor, pen, static_cast<int>(m_dots.size())});
+    if (!extends)
+        runs[m_runCount++] = run;
+    runs[m_runCount - 1].end = m_dotCount;
 }
 
 void LineHold::write(const raster::PixelView& pixels)
@@ -59,18 +120,41 @@ void LineHold::write(const raster::PixelView& pixels)
     if (empty())
         return;
     m_most = most();
-    // One batch for every run: a batch made afresh would clear its 64 dots each time.
+    // The dots go through a batch of the dot path's own, so that each lands as it would
+    // have. Runs of one pen and scale with only covered lines between them share the batch,
+    // as if those lines had never been drawn: 64 dots a write rather than a run's few.
     DotBatch batch;
-    std::size_t run = 0;
+    const Run* open = nullptr; // the pen and scale of the dots in the batch
+    const auto writeBatch = [&] {
+        if (batch.size() > 0)
+            batch.write(pixels, open->xFactor, open->yFactor, open->pen);
+    };
+    const Run* const runs = m_storage->runs;
+    const DotBatch::Dot* const dots = m_storage->dots;
+    int run = 0;
     int dot = 0;
-    for (const Line& line : m_lines) {
-        for (; run < std::size_t(line.runsBefore); dot = m_runs[run++].end)
-            writeRun(pixels, batch, m_runs[run], dot);
-        if (!line.covered)
-            raster::drawClipped(pixels, line.key.ends, line.colour, line.key.pen, line.key.dotted);
+    const auto takeRunsTo = [&](int end) {
+        for (; run < end; dot = runs[run++].end) {
+            const Run& next = runs[run];
+            if (open && !open->sameScale(next))
+                writeBatch();
+            open = &next;
+            for (int i = dot; i < next.end; ++i)
+                if (batch.hold(dots[i].x, dots[i].y, dots[i].colour))
+                    writeBatch();
+        }
+    };
+    for (int i = 0; i < m_lineCount; ++i) {
+        const Line& line = m_storage->lines[i];
+        takeRunsTo(line.runsBefore);
+        if (!line.covered) {
+            writeBatch();
+            raster::drawClipped(pixels, line.pixelEnds(), line.colour, line.style / 2,
+                                (line.style & 1) != 0);
+        }
     }
-    for (; run < m_runs.size(); dot = m_runs[run++].end)
-        writeRun(pixels, batch, m_runs[run], dot);
+    takeRunsTo(m_runCount);
+    writeBatch();
     clear();
 }
 
@@ -86,50 +170,13 @@ LineHold::Extent LineHold::most() const
     return {std::max(m_most.lines, now.lines), std::max(m_most.dots, now.dots)};
 }
 
-std::size_t LineHold::slotOf(const Key& key)
-{
-    const auto pack = [](int low, int high) {
-        return std::uint64_t(std::uint32_t(low)) | std::uint64_t(std::uint32_t(high)) << 32;
-    };
-    // The high bits of a product by an odd constant mix every bit of the factor below them.
-    const std::uint64_t mixed = pack(key.ends.x, key.ends.y) * 0x9e3779b97f4a7c15u ^
-                                pack(key.ends.ex, key.ends.ey) * 0xc2b2ae3d27d4eb4fu ^
-                                std::uint64_t(key.pen * 2 + key.dotted) * 0x165667b19e3779f9u;
-    return static_cast<std::size_t>(mixed >> (64 - kSlotBits));
-}
-
-void LineHold::reserve()
-{
-    static_assert(sizeof(Line) * kLines + sizeof(Run) * kRuns + sizeof(DotBatch::Dot) * kDots +
-                          sizeof(std::uint16_t) * kSlots <
-                      (std::size_t(1) << 20),
-                  "a hold of under a megabyte");
-    // All at once: nothing is allocated while a run draws.
-    m_lines.reserve(kLines);
-    m_runs.reserve(kRuns);
-    m_dots.reserve(kDots);
-    m_slots.assign(kSlots, 0);
-}
-
-void LineHold::writeRun(const raster::PixelView& pixels, DotBatch& batch, const Run& run,
-                        int first) const
-{
-    // Through a batch of the dot path's own, so that each dot lands as it would have.
-    for (int i = first; i < run.end; ++i) {
-        const DotBatch::Dot& dot = m_dots[std::size_t(i)];
-        if (batch.hold(dot.x, dot.y, dot.colour))
-            batch.write(pixels, run.xFactor, run.yFactor, run.pen);
-    }
-    if (batch.size() > 0)
-        batch.write(pixels, run.xFactor, run.yFactor, run.pen);
-}
-
 void LineHold::clear()
 {
-    m_lines.clear();
-    m_runs.clear();
-    m_dots.clear();
-    std::fill(m_slots.begin(), m_slots.end(), std::uint16_t(0));
+    if (m_lineCount > 0)
+        std::fill(std::begin(m_storage->latest), std::end(m_storage->latest), std::uint16_t(0));
+    m_lineCount = 0;
+    m_runCount = 0;
+    m_dotCount = 0;
 }
 
 } // namespace velmora

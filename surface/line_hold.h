@@ -32,11 +32,20 @@ public:
         int dots = 0;
     };
 
-    bool empty() const { return m_lines.empty(); }
+    LineHold() = default;
+    LineHold(LineHold&& other) noexcept;
+    LineHold& operator=(LineHold&& other) noexcept;
+    LineHold(const LineHold&) = delete;
+    LineHold& operator=(const LineHold&) = delete;
+    ~LineHold();
+
+    bool empty() const { return m_lineCount == 0; }
 
     // Holds a line clipped for its pen (raster::clipLine), to be written after everything
-    // held before it; an earlier held copy of it is covered.
-    void hold(const raster::PixelView& pixels, const raster::PixelLine& line, QRgb colour, int pen,
+    // held before it; an earlier held copy of it is covered. False, and nothing held, for a
+    // line beyond what the hold keeps: a view over 32,639 pixels across or down (whose
+    // clipped ends would not fit in 16 bits), a pen over 127 pixels.
+    bool hold(const raster::PixelView& pixels, const raster::PixelLine& line, QRgb colour, int pen,
               bool dotted);
     // Takes over the dots of the batch, set after the lines held, to be written with the pen
     // and scale they were set with, and empties the batch; with no line held, it writes
@@ -49,47 +58,56 @@ public:
     // Forgets everything held (the pixels it would go to are wiped anyway).
     void drop();
 
-    Extent held() const
-    {
-        return {static_cast<int>(m_lines.size()), static_cast<int>(m_dots.size())};
-    }
+    Extent held() const { return {m_lineCount, m_dotCount}; }
     // The most it has held at once.
     Extent most() const;
 
 private:
+    // A clipped end lies at most a wide pen's margin (128 pixels) outside the view.
+    static constexpr int kWidestView = 32767 - 128;
+    static constexpr int kWidestPen = 127;
     static constexpr int kSlotBits = 13; // twice as many slots as lines
     static constexpr std::size_t kSlots = std::size_t(1) << kSlotBits;
 
-    // What gives a line its pixels.
-    struct Key {
-        raster::PixelLine ends;
-        int pen;
-        bool dotted;
-        friend bool operator==(const Key&, const Key&) = default;
-    };
+    // A line in 16 bytes, four to a cache line: its key (what gives it its pixels) is its
+    // ends, 16 bits each, and its pen and style.
     struct Line {
-        Key key;
+        std::uint64_t ends;
         QRgb colour;
-        int runsBefore; // the runs of dots held before it
+        std::uint16_t runsBefore; // the runs of dots held before it
+        std::uint8_t style;       // pen * 2, plus 1 when dotted
         bool covered;
+
+        bool sameKey(const Line& other) const { return ends == other.ends && style == other.style; }
+        raster::PixelLine pixelEnds() const;
     };
     struct Run {
         double xFactor, yFactor;
         int pen;
         int end; // one past its last dot; it begins where the run before it ends
-    };
 
-    static std::size_t slotOf(const Key& key);
-    void reserve();
-    void writeRun(const raster::PixelView& pixels, DotBatch& batch, const Run& run,
-                  int first) const;
+        bool sameScale(const Run& other) const
+        {
+            return pen == other.pen && xFactor == other.xFactor && yFactor == other.yFactor;
+        }
+    };
+    // Made at the first line held, once: nothing is allocated while a run draws.
+    struct Storage {
+        Line lines[kLines];
+        Run runs[kRuns];
+        DotBatch::Dot dots[kDots];
+        // Where each line's latest copy is: its index plus one, or 0 for an empty slot.
+        std::uint16_t latest[kSlots];
+    };
+    static_assert(sizeof(Storage) < (std::size_t(1) << 20), "a hold of under a megabyte");
+
+    static std::size_t slotOf(const Line& line);
     void clear();
 
-    std::vector<Line> m_lines;
-    std::vector<Run> m_runs;
-    std::vector<DotBatch::Dot> m_dots;
-    // Where each line's latest copy is: its index plus one, or 0 for an empty slot.
-    std::vector<std::uint16_t> m_slots;
+    Storage* m_storage = nullptr;
+    int m_lineCount = 0;
+    int m_runCount = 0;
+    int m_dotCount = 0;
     Extent m_most;
 };
 

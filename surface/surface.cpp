@@ -10,6 +10,16 @@
 
 namespace velmora {
 
+namespace {
+
+// A pen's width in device pixels: width logical pixels at the ratio, at least one.
+int penOf(int width, qreal devicePixelRatio)
+{
+    return std::max(1, static_cast<int>(std::lround(width * devicePixelRatio)));
+}
+
+} // namespace
+
 Surface::Surface() : Surface(QSize(1, 1)) {}
 
 Surface::Surface(QSize logicalSize, qreal devicePixelRatio)
@@ -40,6 +50,7 @@ Surface& Surface::operator=(Surface&& other) noexcept
     m_yFactor = other.m_yFactor;
     m_drawWidth = other.m_drawWidth;
     m_pen = other.m_pen;
+    std::copy(std::begin(other.m_pens), std::end(other.m_pens), std::begin(m_pens));
     m_drawStyle = other.m_drawStyle;
     m_background = other.m_background;
     m_foreground = other.m_foreground;
@@ -62,6 +73,8 @@ void Surface::resizeArea(QSize logicalSize, qreal devicePixelRatio)
     writeHeld(); // at the pen and in the image they were set for
     m_area = logicalSize.expandedTo(QSize(1, 1));
     m_dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    for (int width = 0; width < kKnownPens; ++width)
+        m_pens[width] = penOf(width, m_dpr);
     const QSize device(qCeil(m_area.width() * m_dpr), qCeil(m_area.height() * m_dpr));
     const bool grown = m_backing.growTo(device, m_background);
     // The pen is in logical pixels: a new ratio changes it, whether the image grew or not.
@@ -97,7 +110,8 @@ void Surface::ScaleHeight(float height)
 void Surface::updatePen()
 {
     writeHeldDots(); // drawn with the pen they were set with
-    m_pen = std::max(1, static_cast<int>(std::lround(m_drawWidth * m_dpr)));
+    m_pen = m_drawWidth >= 0 && m_drawWidth < kKnownPens ? m_pens[m_drawWidth]
+                                                         : penOf(m_drawWidth, m_dpr);
     updateSlowDots();
 }
 
@@ -143,9 +157,8 @@ void Surface::Line(float x1, float y1, float x2, float y2, QRgb colour)
         return;
     // The level lines: slanted, and the same ones again and again (docs/performance.md).
     // A recorded surface writes each at once, as it writes each dot.
-    if (line.slanted() && m_holdingLines && !m_recorder) {
-        m_lines.hold(m_backing.pixels(), line, colour, m_pen, dotted);
-    } else {
+    if (!(line.slanted() && m_holdingLines && !m_recorder &&
+          m_lines.hold(m_backing.pixels(), line, colour, m_pen, dotted))) {
         m_lines.write(m_backing.pixels()); // after everything held
         raster::drawClipped(m_backing.pixels(), line, colour, m_pen, dotted);
     }

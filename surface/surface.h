@@ -186,6 +186,10 @@ private:
     double m_yFactor = 1.0;
     int m_drawWidth = 1;
     int m_pen = 1; // the pen's width in device pixels
+    // The pens of the widths the windows draw with, at the present ratio: a level line
+    // changes the pen twice.
+    static constexpr int kKnownPens = 4;
+    int m_pens[kKnownPens] = {1, 1, 2, 3};
     int m_drawStyle = 0;
     QRgb m_background = 0xffffffff;
     QRgb m_foreground = 0xff000000;

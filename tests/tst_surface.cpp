@@ -199,6 +199,8 @@ private slots:
     void lastOneWins();
     void heldLinesLandAsDrawnAtOnce_data();
     void heldLinesLandAsDrawnAtOnce();
+    void linesBeyondTheHoldAreDrawnAtOnce_data();
+    void linesBeyondTheHoldAreDrawnAtOnce();
     void oneRepaintRequestUntilPainted();
     void palette_data();
     void palette();
@@ -826,6 +828,43 @@ void SurfaceTest::heldLinesLandAsDrawnAtOnce()
     QCOMPARE(held.image(), plain.image());
     QVERIFY(held.mostHeld().lines > 0);
     QCOMPARE(plain.mostHeld().lines, 0);
+}
+
+// The hold keeps a line's ends in 16 bits and its pen in 7: a line on a wider view, or drawn
+// with a wider pen, is written at once, after what is held. Two thin slanted lines cross a
+// third line, the first before it and the second after it; the image is the one the surface
+// gives without its hold.
+void SurfaceTest::linesBeyondTheHoldAreDrawnAtOnce_data()
+{
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("mostHeld");
+
+    QTest::newRow("a view 33,000 pixels across") << QSize(33000, 40) << 1 << 0;
+    QTest::newRow("a pen 130 pixels across") << QSize(400, 300) << 130 << 1;
+}
+
+void SurfaceTest::linesBeyondTheHoldAreDrawnAtOnce()
+{
+    QFETCH(QSize, area);
+    QFETCH(int, width);
+    QFETCH(int, mostHeld);
+    Surface held = pixelSurface(area);
+    Surface plain = pixelSurface(area);
+    plain.setHoldingLines(false);
+    const float left = float(area.width()) - 90.5f;
+    const float right = float(area.width()) - 0.5f;
+    const float bottom = float(area.height()) - 0.5f;
+    for (Surface* surface : {&held, &plain}) {
+        surface->Line(left, 0.5f, right, bottom, QBColor(12));
+        surface->DrawWidth(width);
+        surface->Line(left, bottom, right, 0.5f, QBColor(9));
+        surface->DrawWidth(1);
+        surface->Line(left + 1, 0.5f, right, bottom - 1, QBColor(10));
+    }
+    QCOMPARE(held.image(), plain.image());
+    QCOMPARE(held.mostHeld().lines, mostHeld);
+    QVERIFY(held.image().pixel(area.width() - 1, area.height() - 1) != kWhite);
 }
 
 void SurfaceTest::oneRepaintRequestUntilPainted()
