@@ -122,6 +122,16 @@ void Surface::updateFactors()
     m_yFactor = m_scale.yFactor();
 }
 
+void Surface::writeHeldDots() const
+{
+    if (m_dots.size() == 0)
+        return;
+    if (m_lines.empty())
+        m_dots.write(m_backing.pixels(), m_xFactor, m_yFactor, m_pen);
+    else
+        m_lines.takeDots(m_dots, m_backing.pixels(), m_xFactor, m_yFactor, m_pen);
+}
+
 void Surface::setBackground(QRgb colour)
 {
     m_background = colour;

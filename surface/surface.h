@@ -143,16 +143,9 @@ private:
     void updatePen();
     void updateFactors();
     // In the image already as far as a caller can tell: writing them changes nothing it sees.
-    // Behind held lines, the dots join the hold, to keep their place after them.
-    void writeHeldDots() const
-    {
-        if (m_dots.size() == 0)
-            return;
-        if (m_lines.empty())
-            m_dots.write(m_backing.pixels(), m_xFactor, m_yFactor, m_pen);
-        else
-            m_lines.takeDots(m_dots, m_backing.pixels(), m_xFactor, m_yFactor, m_pen);
-    }
+    // Behind held lines, the dots join the hold, to keep their place after them. Not inline:
+    // a curve's loop calls it from PSet, and keeps its registers for its own values.
+    void writeHeldDots() const;
     // The held lines and dots, in the order they came.
     void writeHeld() const
     {
