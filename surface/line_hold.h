@@ -6,7 +6,6 @@
 #include <QRgb>
 
 #include <cstdint>
-#include <vector>
 
 namespace velmora {
 
