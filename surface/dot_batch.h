@@ -13,6 +13,11 @@ class DotBatch {
 public:
     static constexpr int kCapacity = 64;
 
+    struct Dot {
+        float x, y;
+        QRgb colour;
+    };
+
     // Holds a dot; true when the batch is full and must be written now.
     bool hold(float x, float y, QRgb colour)
     {
@@ -20,6 +25,8 @@ public:
         return ++m_count == kCapacity;
     }
     int size() const { return m_count; }
+    // The held dots in the order they came: a hold of lines takes them over (line_hold.h).
+    const Dot& operator[](int i) const { return m_dots[i]; }
     // Forgets the held dots (the pixels they would go to are wiped anyway).
     void drop() { m_count = 0; }
 
@@ -35,10 +42,6 @@ private:
     [[gnu::noinline]] void writeSquares(raster::PixelView pixels, double xFactor, double yFactor,
                                         int pen, int count) const;
 
-    struct Dot {
-        float x, y;
-        QRgb colour;
-    };
     Dot m_dots[kCapacity] = {};
     int m_count = 0;
 };
