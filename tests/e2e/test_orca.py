@@ -112,6 +112,10 @@ class Orca:
         alone = ["unshare", "--pid", "--fork", "--kill-child", "--mount-proc"]
         if os.geteuid() != 0:
             alone.append("--map-current-user")
+        # Inside a chroot the namespace cannot have a /proc of its own: there Orca runs as
+        # it is, the only screen reader of the machine's fresh system.
+        if subprocess.run(alone + ["true"], capture_output=True).returncode != 0:
+            alone = []
         self.script_log = open(os.path.join(out, "orca.stdout"), "w")
         self.processes.append(subprocess.Popen(
             alone + ["script", "-q", "-f", "-c", "exec orca --debug-file=/dev/stdout",
