@@ -274,7 +274,8 @@ def test(program, out, orca):
     orca.hear("Asse Magg.di A non è un numero")
     orca.hear_containing("OK")
     e2e.key("Return")
-    orca.hear("Form3")
+    # Back in Form3 (whose name Orca says only when the window's activation reaches it
+    # before the focus does), on the emptied field.
     orca.hear_containing(" Asse Maggiore")
     orca.hear("valore non valido")
     e2e.type_text("15")
