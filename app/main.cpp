@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/program.h"
+#include "shell/accessibility.h"
 #include "shell/application.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char* argv[])
         return *answered;
     QApplication application(argc, argv);
     velmora::setUpApplication(application);
+    velmora::installAccessibility();
     if (const std::optional<int> refused = velmora::refuseUnknownArguments(application))
         return *refused;
     velmora::Program program;

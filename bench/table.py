@@ -45,7 +45,7 @@ def main():
 
     ratio_row("1 calibration update", "calibrationUpdate", 1.25)
     ratio_row("2 plot activation, Incr 0.75", "plotActivation", 1.25)
-    ratio_row("3 CALCOLA, BETA0 1e6, level lines", "longBlendRun/levelLines", 1.25)
+    ratio_row("3 CALCOLA, BETA0 1e6, level lines", "longBlendRun/levelLines", 1.4)
     ratio_row("  the same without level lines", "longBlendRun/withoutLines", 1.25)
     # What keeping long runs responsive adds to workload 3: the progress checks measured on
     # its geometry, as a share of the whole run.

@@ -79,6 +79,16 @@ DrawingArea& drawingOf(QWidget& window)
     return *window.findChild<DrawingArea*>(QStringLiteral("DrawingArea"));
 }
 
+// What the repaint after a handler does with the window's surface: it takes the image, for
+// which whatever the surface still holds is written, and marks it painted. The full paths
+// end with it, so that no drawing a handler asked for is left outside the time.
+void repaint(QWidget& window)
+{
+    Surface& surface = drawingOf(window).surface();
+    surface.markPainted();
+    benchmark::DoNotOptimize(surface.image().constBits());
+}
+
 // Each workload's paths are timed in turn within every iteration, so that the ratio of
 // their times compares them under the same conditions: a drift of the machine's speed
 // (another process, the clock) slows both alike. Counters give the mean time of each path
@@ -115,7 +125,7 @@ void calibrationUpdate(benchmark::State& state)
     together(state, {{"full",
                       [&] {
                           form2.Form_Activate();
-                          drawingOf(form2).surface().markPainted();
+                          repaint(form2);
                       }},
                      {"geometry", [] { bench::figureGeometryTwice(); }}});
 }
@@ -181,7 +191,7 @@ void plotActivation(benchmark::State& state)
              {{"full",
                [&] {
                    form4.Form_Activate();
-                   drawingOf(form4).surface().markPainted();
+                   repaint(form4);
                }},
               {"geometry", [&] {
                    benchmark::DoNotOptimize(plot::axisThroughOriginX(frame, c.OX));
@@ -207,7 +217,7 @@ void longBlendRun(benchmark::State& state, bool levelLines)
                             command4->click();
                         else
                             session->form4->CALCOLA();
-                        drawingOf(*session->form4).surface().markPainted();
+                        repaint(*session->form4);
                     }};
     const Path geometry{"geometry", [&] { blendGeometry(c, frame, levelLines, miocolor); }};
     if (!levelLines) {

@@ -5,6 +5,7 @@
 #include "shell/label.h"
 #include "shell/navigation.h"
 #include "shell/shared_values.h"
+#include "shell/spoken_value_bar.h"
 #include "surface/dialogs.h"
 #include "surface/drawing_area.h"
 #include "surface/figure_menu.h"
@@ -12,7 +13,6 @@
 #include "surface/palette.h"
 
 #include <QLineEdit>
-#include <QScrollBar>
 
 #include <cstdint>
 
@@ -24,13 +24,13 @@ Form2::Form2(Navigation& navigation, SharedValues& values)
       Label1(new Label(
           QStringLiteral("Per calibrare l' impostazione corretta della risoluzione dello SCHERMO"),
           this)),
-      HScroll1(new QScrollBar(Qt::Horizontal, this)),
+      HScroll1(new SpokenValueBar(Qt::Horizontal, this)),
       Command2(new CommandButton(QStringLiteral("KLICCARE  sulla barra di scorrimento fino a "
                                                 "che la figura  risulti una CIRCONFERENZA"),
                                  this)),
       Text1(new QLineEdit(QStringLiteral("Text1"), this)),
       Command1(new CommandButton(QStringLiteral("OK - continua"), this)),
-      Command3(new CommandButton(QStringLiteral("ESCI"), this))
+      Command3(new CommandButton(QStringLiteral("ESCI"), this)), m_announcer(this)
 {
     m_drawing->setObjectName(QStringLiteral("DrawingArea"));
     // The figure can be saved, copied and printed from its menu and the window's keys.
@@ -44,6 +44,8 @@ Form2::Form2(Navigation& navigation, SharedValues& values)
     // No caption stands beside the bar or the field: a screen reader needs their names.
     HScroll1->setAccessibleName(QStringLiteral("Rapporto altezza/larghezza"));
     Text1->setAccessibleName(QStringLiteral("Valore del rapporto altezza/larghezza"));
+    // Heard as the window opens, after its caption.
+    setAccessibleDescription(Label1->text());
 
     setClientSize(9855, 6840);
     place(Label1, {360, 240, 9135, 495});
@@ -109,6 +111,10 @@ void Form2::HScroll1_Change()
     showIncr();
     COORDINATE();
     TRACCIA();
+    // The new ratio is told whichever control has the focus; not while the window is not
+    // the active one (as when it is being built), where nobody is listening to it yet.
+    if (isActiveWindow())
+        m_announcer.announce(HScroll1->spokenValue());
 }
 
 void Form2::COORDINATE()
@@ -160,6 +166,8 @@ void Form2::showIncr()
     const QString text = numberToText(m_values.Incr);
     if (Text1->text() != text)
         Text1->setText(text);
+    // A screen reader hears the bar by the ratio the field shows, not by its position.
+    HScroll1->setSpokenValue(text);
 }
 
 } // namespace velmora

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "shell/announcer.h"
 #include "shell/form_window.h"
 
 class QLineEdit;
-class QScrollBar;
 
 namespace velmora {
 
 class CommandButton;
 class DrawingArea;
 class Label;
+class SpokenValueBar;
 struct SharedValues;
 
 // The aspect calibration window: a red figure, round in user units, drawn in a user scale
@@ -40,11 +41,12 @@ private:
     SharedValues& m_values;
     DrawingArea* m_drawing;
     Label* Label1;
-    QScrollBar* HScroll1;
+    SpokenValueBar* HScroll1;
     CommandButton* Command2;
     QLineEdit* Text1;
     CommandButton* Command1;
     CommandButton* Command3;
+    Announcer m_announcer;
 
     // Until the first activation these hold 0, as the program's empty values do.
     float P1 = 0;

@@ -91,6 +91,8 @@ void Form3::arrange()
     Label1->setObjectName(QStringLiteral("Label1"));
     place(Label1, {1800, 360, 6135, 375});
     Label1->fitToText();
+    // Heard as the window opens, after its caption.
+    setAccessibleDescription(Label1->text());
 
     auto* Frame1 = new QGroupBox(QStringLiteral("ELLISSE A"), this);
     auto* Frame2 = new QGroupBox(QStringLiteral("PARABOLA"), this);

@@ -135,17 +135,21 @@ template <class F, class... Args> bool carryOn(F& f, Args&&... args)
 
 // The step numbers first, first + 1, ... up to last. The counter is a double, so past 2^53
 // adding 1 no longer moves it: the steps end there instead of repeating one number
-// forever. A NaN or a last below first gives no step.
-template <std::invocable<double> Step> void forEachStep(double first, double last, Step&& step)
+// forever. A NaN or a last below first gives no step. Returns how many steps were taken,
+// a step that ended the run not counted; read off the counter, which the loop has anyway.
+template <std::invocable<double> Step>
+std::uint64_t forEachStep(double first, double last, Step&& step)
 {
-    for (double k = first; k <= last;) {
+    double k = first;
+    while (k <= last) {
         if (!carryOn(step, k))
-            return;
+            break;
         const double next = k + 1.0;
         if (next == k)
-            return;
+            return static_cast<std::uint64_t>(k - first) + 1;
         k = next;
     }
+    return k > first ? static_cast<std::uint64_t>(k - first) : 0;
 }
 
 // The constants of a blend run: those of the curves, and BETA0, BETA1 and BETAn.
@@ -184,45 +188,60 @@ struct BlendStep {
 template <typename V>
 concept BlendVisitor = std::invocable<V, const BlendStep&>;
 
+// The blend step numbered k, with the weight angle E1 that the run has reached there and
+// the run's parabola angle step DIF: the ellipse point at the angle k, the parabola point
+// at β = BETA1 + DIF k, and the point on the segment between them at the weight sin E1.
+// The parabola point, the weight and the blend point are NaN where cos β is 1.
+inline BlendStep blendStep(const BlendConstants& c, const PlotFrame& frame, double DIF, double k,
+                           double E1)
+{
+    const double P1 = c.P1;
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const double cE = std::cos(P1 * k);
+    const double sE = std::sin(P1 * k);
+    const double beta = c.AF1 + DIF * k;
+    const double cB = std::cos(P1 * beta);
+    const double sB = std::sin(P1 * beta);
+    BlendStep step{
+        k, E1, beta, {cE * c.Va, sE * c.Vb}, {kNaN, kNaN}, kNaN, {kNaN, kNaN}, StepEnd::NoParabola};
+    if (1.0 - cB == 0.0)
+        return step;
+    step.parabola = {c.OX + (c.Vc * cB) / (1.0 - cB), c.OY + (c.Vc * sB) / (1.0 - cB)};
+    step.t = std::sin(P1 * E1);
+    step.blend = {step.t * (step.parabola.x - step.ellipse.x) + step.ellipse.x,
+                  step.t * (step.parabola.y - step.ellipse.y) + step.ellipse.y};
+    step.end = frame.contains(step.blend) ? StepEnd::Drawn : StepEnd::OutsideFrame;
+    return step;
+}
+
+// The blend step numbered k of a run, computed on its own: its weight angle is (k + 1)
+// EDIF, which the run reaches by adding EDIF once a step and so carries the rounding of the
+// sum; the two agree far beyond the digits anyone reads.
+inline BlendStep blendStepAt(const BlendConstants& c, const PlotFrame& frame, double k)
+{
+    return blendStep(c, frame, c.DIF(), k, (k + 1.0) * c.EDIF());
+}
+
 // The blend run: one step for every whole number k from 0 to BETA0. The ellipse point is
 // at the angle k, the parabola point at β from BETA1 in equal steps towards BETAn, and the
 // blend point on the segment between them at the weight sin E1. The weight angle grows
 // before it is used, even in a step without a parabola point, so the first step already
-// leaves the ellipse and the last falls back a little from the parabola. Returns the
-// weight angle of the last step (0 when there is none).
+// leaves the ellipse and the last falls back a little from the parabola.
+struct BlendRunEnd {
+    double E1;           // the weight angle of the last step (0 when there is none)
+    std::uint64_t steps; // the steps the visitor took, 0 upwards
+};
 template <BlendVisitor Visitor>
-double traceBlend(const BlendConstants& c, const PlotFrame& frame, Visitor&& visitor)
+BlendRunEnd traceBlend(const BlendConstants& c, const PlotFrame& frame, Visitor&& visitor)
 {
     const double EDIF = c.EDIF();
     const double DIF = c.DIF();
-    const double P1 = c.P1;
-    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     double E1 = 0;
-    forEachStep(0.0, c.AF0, [&](double k) {
-        const double cE = std::cos(P1 * k);
-        const double sE = std::sin(P1 * k);
+    const std::uint64_t steps = forEachStep(0.0, c.AF0, [&](double k) {
         E1 = E1 + EDIF;
-        const double beta = c.AF1 + DIF * k;
-        const double cB = std::cos(P1 * beta);
-        const double sB = std::sin(P1 * beta);
-        BlendStep step{k,
-                       E1,
-                       beta,
-                       {cE * c.Va, sE * c.Vb},
-                       {kNaN, kNaN},
-                       kNaN,
-                       {kNaN, kNaN},
-                       StepEnd::NoParabola};
-        if (1.0 - cB == 0.0)
-            return carryOn(visitor, step);
-        step.parabola = {c.OX + (c.Vc * cB) / (1.0 - cB), c.OY + (c.Vc * sB) / (1.0 - cB)};
-        step.t = std::sin(P1 * E1);
-        step.blend = {step.t * (step.parabola.x - step.ellipse.x) + step.ellipse.x,
-                      step.t * (step.parabola.y - step.ellipse.y) + step.ellipse.y};
-        step.end = frame.contains(step.blend) ? StepEnd::Drawn : StepEnd::OutsideFrame;
-        return carryOn(visitor, step);
+        return carryOn(visitor, blendStep(c, frame, DIF, k, E1));
     });
-    return E1;
+    return {E1, steps};
 }
 
 // The level lines of a run come at every fifth drawn dot: the 5th, 10th, 15th, ...

@@ -10,6 +10,7 @@
 #include "surface/figure_menu.h"
 #include "surface/palette.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <cstdint>
@@ -53,7 +54,8 @@ std::int16_t nextColour(std::int16_t index)
 } // namespace
 
 Form4::Form4(Navigation& navigation, SharedValues& values)
-    : FormWindow(navigation, QStringLiteral("Form4"), Opens::Maximised), m_values(values)
+    : FormWindow(navigation, QStringLiteral("Form4"), Opens::Maximised), m_values(values),
+      m_announcer(this)
 {
     setClientSize(10605, 6780);
     m_drawing = new DrawingArea(this);
@@ -87,6 +89,11 @@ Form4::Form4(Navigation& navigation, SharedValues& values)
     // A screen reader names each field after the caption beside it.
     Label2->setBuddy(Text1);
     Label3->setBuddy(Text2);
+    // The drawing comes last in the focus order: a screen reader hears what it shows, and
+    // its arrow keys walk the blend curve dot by dot.
+    m_drawing->describeAs(QStringLiteral("Grafico"), [this] { return m_description.text(); });
+    m_drawing->installEventFilter(this);
+    setTabOrder(Text2, m_drawing);
     Command3->setFocus();
 
     Command1->onClick([this] { Command1_Click(); });
@@ -107,12 +114,14 @@ void Form4::LeggiText2()
 
 void Form4::Form_Activate()
 {
+    // What it drew is told at each way out. (A scope guard to tell it slowed the angle loop
+    // below by a tenth, measured with the benchmark's plot activation.)
     LeggiText1();
     if (OX.isBlank())
-        return;
+        return tellNews();
     LeggiText2();
     if (OY.isBlank())
-        return;
+        return tellNews();
 
     P1 = plot::degreeFactor();
     Va = m_values.VALa;
@@ -125,8 +134,9 @@ void Form4::Form_Activate()
     // no curves to draw until it gives six numbers again.
     for (const ValueCell* copy : {&Va, &Vb, &Vc, &AF0, &AF1, &AFn})
         if (!copy->isNumber())
-            return;
+            return tellNews();
 
+    m_drawing->clearMarker();
     Surface& s = surface();
     s.ScaleMode(Surface::kCentimetreMode);
     s.DrawWidth(2);
@@ -155,8 +165,11 @@ void Form4::Form_Activate()
     plot::traceCurves(
         plot::CurveConstants{*Va.value(), *Vb.value(), *Vc.value(), *OX.value(), *OY.value(), P1},
         frame, CurveDots{*this, m_values.Miocolor, frame});
+    m_description.curvesDrawn(
+        {*Va.value(), *Vb.value(), *Vc.value(), *OX.value(), *OY.value(), m_values.Miocolor});
 
     CALCOLA();
+    tellNews();
 }
 
 std::optional<plot::BlendConstants> Form4::blendConstants() const
@@ -188,27 +201,102 @@ void Form4::CALCOLA()
     const bool levelLines = Command4->Value();
     Surface& s = surface();
     plot::LevelLineCadence cadence;
+    m_drawing->clearMarker();
+    m_runConstants = *constants;
+    m_runFrame = frame;
+    const int firstColour = Miocolor + 1;
+    int lines = 0;
     // A large BETA0 makes a long run: it stays responsive and can be cancelled.
     LongRun run(this, navigation().activation());
     const double steps = constants->AF0;
-    E1 = plot::traceBlend(*constants, frame, [&](const plot::BlendStep& step) {
-        if (!run.keepGoing(step.k, steps))
-            return false;
-        if (step.end != plot::StepEnd::Drawn)
+    // This run's dots, which the walk visits once the run is over.
+    plot::DrawnSteps drawn;
+    const plot::BlendRunEnd end =
+        plot::traceBlend(*constants, frame, [&](const plot::BlendStep& step) {
+            if (!run.keepGoing(step.k, steps))
+                return false;
+            if (step.end != plot::StepEnd::Drawn) {
+                drawn.skipped(step.k);
+                return true;
+            }
+            s.DrawWidth(3);
+            dot(frame.toDrawing(step.blend), Miocolor + 1);
+            if (levelLines && cadence.atDrawnDot()) {
+                s.DrawWidth(1);
+                const plot::Position from = frame.toDrawing(step.ellipse);
+                const plot::Position to = frame.toDrawing(step.parabola);
+                s.Line(from.x, from.y, to.x, to.y, QBColor(Miocolor + 2));
+                ++lines;
+            }
+            // The colours cycle: above 12 the index starts again at 1, the dots at green.
+            if (Miocolor > 12)
+                Miocolor = 1;
             return true;
-        s.DrawWidth(3);
-        dot(frame.toDrawing(step.blend), Miocolor + 1);
-        if (levelLines && cadence.atDrawnDot()) {
-            s.DrawWidth(1);
-            const plot::Position from = frame.toDrawing(step.ellipse);
-            const plot::Position to = frame.toDrawing(step.parabola);
-            s.Line(from.x, from.y, to.x, to.y, QBColor(Miocolor + 2));
-        }
-        // The colours cycle: above 12 the index starts again at 1, the dots at green.
-        if (Miocolor > 12)
-            Miocolor = 1;
+        });
+    E1 = end.E1;
+    drawn.finish(end.steps);
+    m_runDots = std::move(drawn);
+    m_walk.reset(m_runDots.count());
+    // Told in the colours of the run's last dot and line: the index wraps after a run's
+    // first dot, so every later dot and every line has the colour of the index it ends on.
+    const std::uint64_t dots = m_runDots.count();
+    m_description.blendRunDrawn(
+        {dots <= 1 ? firstColour : Miocolor + 1, dots, lines, Miocolor + 2, run.cancelled()});
+}
+
+void Form4::tellNews()
+{
+    plot::PlotDescription::News news = m_description.takeNews();
+    if (news.empty())
+        return;
+    m_drawing->descriptionChanged();
+    // Put into words only when a screen reader reads them, not at every activation.
+    m_announcer.announce([news = std::move(news)] { return news.text(); });
+}
+
+bool Form4::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_drawing && event->type() == QEvent::KeyPress &&
+        walk(static_cast<QKeyEvent*>(event)->key()))
         return true;
-    });
+    return FormWindow::eventFilter(watched, event);
+}
+
+bool Form4::walk(int key)
+{
+    plot::WalkMove move;
+    switch (key) {
+    case Qt::Key_Left:
+        move = plot::WalkMove::Back;
+        break;
+    case Qt::Key_Right:
+        move = plot::WalkMove::Forward;
+        break;
+    case Qt::Key_Home:
+        move = plot::WalkMove::First;
+        break;
+    case Qt::Key_End:
+        move = plot::WalkMove::Last;
+        break;
+    case Qt::Key_PageUp:
+        move = plot::WalkMove::BackTen;
+        break;
+    case Qt::Key_PageDown:
+        move = plot::WalkMove::ForwardTen;
+        break;
+    default:
+        return false;
+    }
+    const std::optional<std::uint64_t> at = m_runConstants ? m_walk.move(move) : std::nullopt;
+    if (!at) {
+        m_announcer.announce(plot::emptyWalkText());
+        return true;
+    }
+    const plot::BlendStep step = plot::blendStepAt(*m_runConstants, m_runFrame, m_runDots.at(*at));
+    const plot::Position position = m_runFrame.toDrawing(step.blend);
+    m_drawing->showMarker(position.x, position.y);
+    m_announcer.announce(plot::walkStepText(*at, m_runDots.count(), step));
+    return true;
 }
 
 void Form4::Command1_Click()
@@ -219,6 +307,11 @@ void Form4::Command1_Click()
 void Form4::Command2_Click()
 {
     surface().Cls();
+    m_drawing->clearMarker();
+    m_runConstants.reset();
+    m_runDots.clear();
+    m_walk.reset(0);
+    m_description.cleared();
     Form_Activate();
 }
 
@@ -230,6 +323,7 @@ void Form4::Command3_Click()
 void Form4::Command4_Click()
 {
     CALCOLA();
+    tellNews();
 }
 
 } // namespace velmora

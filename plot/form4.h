@@ -1,6 +1,9 @@
 #pragma once
 
+#include "plot/curve_walk.h"
 #include "plot/curves.h"
+#include "plot/plot_description.h"
+#include "shell/announcer.h"
 #include "shell/form_window.h"
 #include "shell/value_cell.h"
 #include "surface/drawing_area.h"
@@ -34,8 +37,16 @@ public:
     void LeggiText2();
     void CALCOLA();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     Surface& surface() { return m_drawing->surface(); }
+    // What the last action drew, told to a screen reader once the action is over; the
+    // drawing's description tells all that is on it.
+    void tellNews();
+    // A step of the walk along the last blend run, from the keys of the focused drawing.
+    bool walk(int key);
     // The constants of a blend run, or none while any of them is not a number: an
     // activation stopped at a refused O', or copied a refused entry, or none has yet set
     // the plot centre.
@@ -66,6 +77,14 @@ private:
     // Set by the first activation that gets as far as the user scale.
     std::optional<plot::PlotFrame> m_frame;
     double E1 = 0, EDIF = 0, DIF = 0;
+
+    Announcer m_announcer;
+    plot::PlotDescription m_description;
+    // The last blend run, whose dots the walk visits: none after a clear.
+    std::optional<plot::BlendConstants> m_runConstants;
+    plot::PlotFrame m_runFrame;
+    plot::DrawnSteps m_runDots;
+    plot::CurveWalk m_walk;
 };
 
 } // namespace velmora

@@ -26,11 +26,15 @@ struct FieldReader {
 };
 
 inline constexpr char16_t kZeroBeta0Message[] = u"Non Valido BETA0=0 ";
+// A screen reader's description of a field that is red after a refusal.
+inline constexpr char16_t kRefusedFieldDescription[] = u"valore non valido";
 
 // Tests the field's text: a number goes into the cell and nothing else changes; any other
 // text shows the reader's message, then empties the field, turns it red and leaves the
 // blank marker in the cell (which keeps its old value while the message is open). A zero
-// refused by the BETA0 reader shows its own message and leaves the field alone.
+// refused by the BETA0 reader shows its own message and leaves the field alone. After a
+// refusal the field has the focus; while it is red after one, a screen reader describes it
+// as not valid, until it is read as a number again or turns white.
 void read(const FieldReader& reader);
 
 } // namespace velmora

@@ -1,10 +1,22 @@
 #include "surface/drawing_area.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace velmora {
+
+namespace {
+
+// The ring round an explored dot, in logical pixels: wide enough to stand out from the
+// thick dots of the curve, drawn white on black so that it shows on any colour.
+constexpr qreal kMarkerRadius = 7;
+constexpr qreal kMarkerPen = 2;
+
+} // namespace
 
 DrawingArea::DrawingArea(QWidget* window) : QWidget(window)
 {
@@ -14,6 +26,19 @@ DrawingArea::DrawingArea(QWidget* window) : QWidget(window)
     window->installEventFilter(this);
     lower();
     followWindow();
+}
+
+void DrawingArea::describeAs(const QString& name, std::function<QString()> description)
+{
+    m_description = std::move(description);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(name);
+}
+
+void DrawingArea::descriptionChanged()
+{
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void DrawingArea::followWindow()
@@ -32,6 +57,40 @@ bool DrawingArea::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void DrawingArea::showMarker(float x, float y)
+{
+    if (m_marker)
+        update(markerRect());
+    m_marker = QPointF(x, y);
+    update(markerRect());
+}
+
+void DrawingArea::clearMarker()
+{
+    if (!m_marker)
+        return;
+    update(markerRect());
+    m_marker.reset();
+}
+
+QPointF DrawingArea::markerCentre() const
+{
+    // Through the scale to device pixels, then to the widget's logical pixels; the centre
+    // of the pixel the position falls in, as a dot is drawn.
+    const UserScale& scale = m_surface.scale();
+    const qreal dpr = m_surface.devicePixelRatio();
+    const double px = std::floor(m_marker->x() * scale.xFactor()) + 0.5;
+    const double py = std::floor(m_marker->y() * scale.yFactor()) + 0.5;
+    return {px / dpr, py / dpr};
+}
+
+QRect DrawingArea::markerRect() const
+{
+    const qreal reach = kMarkerRadius + 2 * kMarkerPen + 1;
+    const QPointF centre = markerCentre();
+    return QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach).toAlignedRect();
+}
+
 void DrawingArea::paintEvent(QPaintEvent* event)
 {
     m_surface.markPainted();
@@ -42,6 +101,31 @@ void DrawingArea::paintEvent(QPaintEvent* event)
     const QRectF source(target.x() * dpr, target.y() * dpr, target.width() * dpr,
                         target.height() * dpr);
     painter.drawImage(target, image, source);
+    if (m_marker) {
+        const QPointF centre = markerCentre();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Qt::black, 2 * kMarkerPen + 2));
+        painter.drawEllipse(centre, kMarkerRadius, kMarkerRadius);
+        painter.setPen(QPen(Qt::white, kMarkerPen));
+        painter.drawEllipse(centre, kMarkerRadius, kMarkerRadius);
+    }
+}
+
+DrawingAreaAccessible::DrawingAreaAccessible(DrawingArea* area) : QAccessibleWidget(area) {}
+
+QAccessible::Role DrawingAreaAccessible::role() const
+{
+    return static_cast<const DrawingArea*>(widget())->isDescribed() ? QAccessible::Graphic
+                                                                    : QAccessible::Client;
+}
+
+QString DrawingAreaAccessible::text(QAccessible::Text t) const
+{
+    const auto* area = static_cast<const DrawingArea*>(widget());
+    if (t == QAccessible::Description && area->isDescribed())
+        return area->description();
+    return QAccessibleWidget::text(t);
 }
 
 } // namespace velmora

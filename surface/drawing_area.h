@@ -2,7 +2,12 @@
 
 #include "surface/surface.h"
 
+#include <QAccessibleWidget>
+#include <QPointF>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 namespace velmora {
 
@@ -16,14 +21,44 @@ public:
     Surface& surface() { return m_surface; }
     const Surface& surface() const { return m_surface; }
 
+    // Makes the drawing a graphic that the keyboard reaches and a screen reader names, and
+    // describes with what the window says it shows, asked for only when a screen reader
+    // reads it; descriptionChanged() lets the screen reader know it has changed.
+    void describeAs(const QString& name, std::function<QString()> description);
+    bool isDescribed() const { return static_cast<bool>(m_description); }
+    QString description() const { return m_description ? m_description() : QString(); }
+    void descriptionChanged();
+
+    // A ring round one position of the user scale, for those who watch a blind classmate
+    // explore the curve. It is painted over the drawing and is never part of the image.
+    void showMarker(float x, float y);
+    void clearMarker();
+    // Where the ring stands, in user units.
+    std::optional<QPointF> marker() const { return m_marker; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void followWindow();
+    // The marker's place on the widget, and the part of it the ring covers.
+    QPointF markerCentre() const;
+    QRect markerRect() const;
 
     Surface m_surface;
+    std::function<QString()> m_description;
+    std::optional<QPointF> m_marker;
+};
+
+// What a screen reader finds of a drawing area: a graphic once it is described, else the
+// bare area behind the controls.
+class DrawingAreaAccessible : public QAccessibleWidget {
+public:
+    explicit DrawingAreaAccessible(DrawingArea* area);
+
+    QAccessible::Role role() const override;
+    QString text(QAccessible::Text t) const override;
 };
 
 } // namespace velmora

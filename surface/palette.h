@@ -21,6 +21,18 @@ constexpr QRgb QBColor(int index)
     return kPalette[static_cast<std::size_t>(((index % 16) + 16) % 16)];
 }
 
+// The name of a palette colour as a sighted reader would call it, in Italian: what a
+// screen reader says of a curve drawn in it. Indexes wrap as in QBColor.
+constexpr const char* colourName(int index)
+{
+    constexpr std::array<const char*, 16> kNames = {
+        "nero",        "blu scuro",     "verde",  "verde acqua", "rosso scuro",  "viola",
+        "verde oliva", "grigio chiaro", "grigio", "blu",         "verde chiaro", "azzurro",
+        "rosso",       "fucsia",        "giallo", "bianco",
+    };
+    return kNames[static_cast<std::size_t>(((index % 16) + 16) % 16)];
+}
+
 // Colours written the old way, &H00BBGGRR& with red in the lowest byte.
 constexpr QRgb fromBgr(std::uint32_t bgr)
 {

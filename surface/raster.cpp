@@ -1,5 +1,6 @@
 #include "surface/raster.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -76,8 +77,7 @@ namespace {
 // term within its window, and the error term follows from k. The pixels are those of one
 // walk from the start; only the order they are written in differs, and a path never
 // crosses itself.
-template <bool Dotted, bool XMajor>
-void walkSlanted(PixelView pixels, int x, int y, int ex, int ey, QRgb colour)
+template <bool XMajor> void walkSlanted(PixelView pixels, int x, int y, int ex, int ey, QRgb colour)
 {
     const int adx = std::abs(ex - x);
     const int ady = std::abs(ey - y);
@@ -85,7 +85,6 @@ void walkSlanted(PixelView pixels, int x, int y, int ex, int ey, QRgb colour)
     const qsizetype stepY = (y < ey ? 1 : -1) * pixels.stride;
     const qsizetype stepMajor = XMajor ? stepX : stepY;
     const qsizetype stepMinor = XMajor ? stepY : stepX;
-    const int dirMajor = XMajor ? (x < ex ? 1 : -1) : (y < ey ? 1 : -1);
     const int major = XMajor ? adx : ady;
     const int minorExtent = XMajor ? ady : adx;
 
@@ -104,10 +103,8 @@ void walkSlanted(PixelView pixels, int x, int y, int ex, int ey, QRgb colour)
                    : std::int64_t(adx) - ady + std::int64_t(n) * adx - moves * ady;
         return Walk{pixels.at(x, y) + n * stepMajor + moves * stepMinor, static_cast<int>(err)};
     };
-    // Step i of a stretch that starts at the position along0.
-    const auto step = [&](Walk& w, int along0, int i) {
-        if (!Dotted || ((along0 + i * dirMajor) & 3) < 2)
-            *w.p = colour;
+    const auto step = [&](Walk& w) {
+        *w.p = colour;
         const int e2 = 2 * w.err;
         // All ones when the minor coordinate moves too.
         const int minor = XMajor ? -int(e2 <= adx) : -int(e2 >= -ady);
@@ -118,19 +115,70 @@ void walkSlanted(PixelView pixels, int x, int y, int ex, int ey, QRgb colour)
     constexpr int kWays = 4;
     const int steps = major + 1;
     const int stretch = steps / kWays;
-    const int along = XMajor ? x : y;
     Walk walks[kWays];
-    int starts[kWays];
-    for (int j = 0; j < kWays; ++j) {
+    for (int j = 0; j < kWays; ++j)
         walks[j] = after(j * stretch);
-        starts[j] = along + j * stretch * dirMajor;
-    }
     for (int i = 0; i < stretch; ++i)
         for (int j = 0; j < kWays; ++j)
-            step(walks[j], starts[j], i);
+            step(walks[j]);
     // The last stretch goes on to the end.
     for (int i = stretch; i < steps - (kWays - 1) * stretch; ++i)
-        step(walks[kWays - 1], starts[kWays - 1], i);
+        step(walks[kWays - 1]);
+}
+
+// The dotted slanted thin line, by its lit pixels alone: those whose position along the
+// major axis is 0 or 1 modulo 4 come in pairs of neighbouring steps, four steps apart. The
+// walk jumps from pair to pair and writes the two pixels of each, placing each across the
+// line by the count of moves the stretches start from, k = (major / 2 + n * minor) / major
+// after n steps, carried from pair to pair as a quotient and a remainder: four steps add
+// 4 * minor to the numerator. The pixels are those of the step-by-step walk; the steps
+// between pairs cost nothing.
+template <bool XMajor>
+void walkDottedPairs(PixelView pixels, int x, int y, int ex, int ey, QRgb colour)
+{
+    const qsizetype major = XMajor ? std::abs(ex - x) : std::abs(ey - y);
+    const qsizetype minor = XMajor ? std::abs(ey - y) : std::abs(ex - x);
+    const qsizetype stepX = x < ex ? 1 : -1;
+    const qsizetype stepY = (y < ey ? 1 : -1) * pixels.stride;
+    const qsizetype stepMajor = XMajor ? stepX : stepY;
+    const qsizetype stepMinor = XMajor ? stepY : stepX;
+    const bool forwards = XMajor ? x < ex : y < ey;
+    const int along = XMajor ? x : y;
+    // Offsets from the start: the pixels in between may lie outside the view.
+    QRgb* const start = pixels.at(x, y);
+    const auto offsetAfter = [&](qsizetype n) {
+        return n * stepMajor + (major / 2 + n * minor) / major * stepMinor;
+    };
+
+    // A pair begins at 0 modulo 4 going forwards, at 1 going backwards.
+    const qsizetype first = (forwards ? -along : along - 1) & 3;
+    // Three steps before the first pair, the start is the second pixel of a pair.
+    if (first == 3)
+        *start = colour;
+    qsizetype n = first;
+    qsizetype offset = offsetAfter(n);
+    qsizetype rest = (major / 2 + n * minor) % major; // the numerator's remainder
+    const qsizetype jumpMoves = 4 * minor / major;
+    const qsizetype jumpRest = 4 * minor % major;
+    const qsizetype jump = 4 * stepMajor + jumpMoves * stepMinor;
+    for (; n < major; n += 4) {
+        start[offset] = colour;
+        // The next step moves across when its numerator passes a multiple of major.
+        start[offset + stepMajor + (rest + minor >= major ? stepMinor : 0)] = colour;
+        rest += jumpRest;
+        const bool carry = rest >= major;
+        rest -= carry ? major : 0;
+        offset += jump + (carry ? stepMinor : 0);
+    }
+    // A pair cut short by the end of the line.
+    if (n == major)
+        start[offset] = colour;
+}
+
+// The largest double below a positive one.
+double justBelow(double value)
+{
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(value) - 1);
 }
 
 // The clip box of a pen. A thin line is clipped to the pixels themselves, so that every
@@ -139,10 +187,8 @@ void walkSlanted(PixelView pixels, int x, int y, int ex, int ey, QRgb colour)
 bool clipForPen(const PixelView& pixels, int pen, double& x1, double& y1, double& x2, double& y2)
 {
     const double margin = pen == 1 ? 0.0 : pen + 1.0;
-    const double right =
-        pen == 1 ? std::nextafter(double(pixels.width), 0.0) : pixels.width + margin;
-    const double bottom =
-        pen == 1 ? std::nextafter(double(pixels.height), 0.0) : pixels.height + margin;
+    const double right = pen == 1 ? justBelow(pixels.width) : pixels.width + margin;
+    const double bottom = pen == 1 ? justBelow(pixels.height) : pixels.height + margin;
     return clipSegment(x1, y1, x2, y2, -margin, -margin, right, bottom);
 }
 
@@ -153,11 +199,11 @@ void slantedThinLine(const PixelView& pixels, int x, int y, int ex, int ey, QRgb
 {
     const bool xMajor = std::abs(ex - x) >= std::abs(ey - y);
     if (dotted)
-        xMajor ? walkSlanted<true, true>(pixels, x, y, ex, ey, colour)
-               : walkSlanted<true, false>(pixels, x, y, ex, ey, colour);
+        xMajor ? walkDottedPairs<true>(pixels, x, y, ex, ey, colour)
+               : walkDottedPairs<false>(pixels, x, y, ex, ey, colour);
     else
-        xMajor ? walkSlanted<false, true>(pixels, x, y, ex, ey, colour)
-               : walkSlanted<false, false>(pixels, x, y, ex, ey, colour);
+        xMajor ? walkSlanted<true>(pixels, x, y, ex, ey, colour)
+               : walkSlanted<false>(pixels, x, y, ex, ey, colour);
 }
 
 // The same pixels as the stepped path, without its error term, whose chain from one step
@@ -234,26 +280,56 @@ void wideLine(const PixelView& pixels, int x, int y, int ex, int ey, QRgb colour
     }
 }
 
-bool plotLine(const PixelView& pixels, double x1, double y1, double x2, double y2, QRgb colour,
-              int pen, bool dotted)
+bool clipLine(const PixelView& pixels, double x1, double y1, double x2, double y2, int pen,
+              PixelLine& line)
 {
     // A view of no pixels (a surface moved away from) has nothing to write into.
     if (pixels.width <= 0 || pixels.height <= 0)
         return false;
+    if (pen == 1) {
+        // Both ends on the view's pixels, as a level line's mostly are: nothing to clip, and
+        // no end that is not finite (a NaN fails every test).
+        const double width = pixels.width;
+        const double height = pixels.height;
+        if (x1 >= 0 && x1 < width && y1 >= 0 && y1 < height && x2 >= 0 && x2 < width && y2 >= 0 &&
+            y2 < height) {
+            line = {static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
+                    static_cast<int>(y2)};
+            return true;
+        }
+    }
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
         return false;
     if (!clipForPen(pixels, pen, x1, y1, x2, y2))
         return false;
-    const int x = static_cast<int>(std::floor(x1));
-    const int y = static_cast<int>(std::floor(y1));
-    const int ex = static_cast<int>(std::floor(x2));
-    const int ey = static_cast<int>(std::floor(y2));
+    if (pen == 1) {
+        // Clipped to the pixels, no coordinate is below zero: truncating is the floor.
+        line = {static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
+                static_cast<int>(y2)};
+        return true;
+    }
+    line = {static_cast<int>(std::floor(x1)), static_cast<int>(std::floor(y1)),
+            static_cast<int>(std::floor(x2)), static_cast<int>(std::floor(y2))};
+    return true;
+}
+
+void drawClipped(const PixelView& pixels, const PixelLine& line, QRgb colour, int pen, bool dotted)
+{
     if (pen == 1)
-        thinLine(pixels, x, y, ex, ey, colour, dotted);
-    else if (!dotted && (x == ex || y == ey))
-        wideAxisLine(pixels, x, y, ex, ey, colour, pen); // the plot's axes
+        thinLine(pixels, line.x, line.y, line.ex, line.ey, colour, dotted);
+    else if (!dotted && !line.slanted())
+        wideAxisLine(pixels, line.x, line.y, line.ex, line.ey, colour, pen); // the plot's axes
     else
-        wideLine(pixels, x, y, ex, ey, colour, pen, dotted);
+        wideLine(pixels, line.x, line.y, line.ex, line.ey, colour, pen, dotted);
+}
+
+bool plotLine(const PixelView& pixels, double x1, double y1, double x2, double y2, QRgb colour,
+              int pen, bool dotted)
+{
+    PixelLine line;
+    if (!clipLine(pixels, x1, y1, x2, y2, pen, line))
+        return false;
+    drawClipped(pixels, line, colour, pen, dotted);
     return true;
 }
 

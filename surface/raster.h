@@ -70,6 +70,26 @@ void wideLine(const PixelView& pixels, int x, int y, int ex, int ey, QRgb colour
 // cover, clipped to the view.
 void wideAxisLine(const PixelView& pixels, int x, int y, int ex, int ey, QRgb colour, int pen);
 
+// A line between two pixels, as the line drawing takes it once clipped for its pen.
+struct PixelLine {
+    int x, y, ex, ey;
+
+    // Neither a row nor a column.
+    bool slanted() const { return x != ex && y != ey; }
+    friend bool operator==(const PixelLine&, const PixelLine&) = default;
+};
+
+// The line from (x1, y1) to (x2, y2) clipped in double precision for a pen pen pixels
+// across (a thin one to the view's pixels, a wide one with a margin for its square), and
+// the pixels its clipped ends lie in. False when nothing of it comes within reach of the
+// view's pixels or an end is not finite.
+bool clipLine(const PixelView& pixels, double x1, double y1, double x2, double y2, int pen,
+              PixelLine& line);
+
+// The clipped line: thin, along an axis or wide, as its pen and direction ask. Its pixels
+// depend on nothing but these arguments and the view.
+void drawClipped(const PixelView& pixels, const PixelLine& line, QRgb colour, int pen, bool dotted);
+
 // The line from (x1, y1) to (x2, y2) with a pen pen pixels across, clipped to the view in
 // double precision first, so ends however far away cost nothing and an end that is not
 // finite draws nothing. True when some of it came within reach of the view's pixels.

@@ -2,6 +2,7 @@
 
 #include "surface/backing_image.h"
 #include "surface/dot_batch.h"
+#include "surface/line_hold.h"
 #include "surface/user_scale.h"
 #include "surface/vector_copy.h"
 
@@ -85,7 +86,8 @@ public:
 
     // The hot path of every curve: the dot waits in a batch of its pen (docs/performance.md).
     // Every other operation, a change of pen or scale, and image() write the held dots
-    // first: the order of the pixels is the order of the calls.
+    // first (behind the lines held, if any): the order of the pixels is the order of the
+    // calls.
     void PSet(float x, float y, QRgb colour)
     {
         if (m_slowDots) {
@@ -108,7 +110,7 @@ public:
     // detaches the surface's own pixels from it.
     QImage image() const
     {
-        writeHeldDots();
+        writeHeld();
         m_slowDots = true;
         return m_backing.share();
     }
@@ -132,6 +134,13 @@ public:
     void setChangedCallback(std::function<void()> callback) { m_changed = std::move(callback); }
     void markPainted() { m_dirty = false; }
 
+    // Slanted lines wait in a hold, where a later copy of a line covers the earlier one
+    // (docs/performance.md). Switched off, each line is written at once: the drawing as it
+    // was before the hold, which tests compare the held one with.
+    void setHoldingLines(bool on);
+    // The most lines and dots the hold has kept at once.
+    LineHold::Extent mostHeld() const { return m_lines.most(); }
+
 private:
     void touch()
     {
@@ -143,23 +152,28 @@ private:
     void updatePen();
     void updateFactors();
     // In the image already as far as a caller can tell: writing them changes nothing it sees.
-    // The vector copy takes them in bulk here, away from the path of each dot.
-    void writeHeldDots() const
-    {
-        const raster::PixelView& pixels = m_backing.pixels();
-        if (m_dots.size() != 0)
-            m_copy.addDots(m_dots.held(), m_xFactor, m_yFactor, m_pen, pixels.width, pixels.height);
-        m_dots.write(pixels, m_xFactor, m_yFactor, m_pen);
-    }
-    // Before an operation writes pixels: the held dots go first, and the pixels become the
-    // surface's own again if a caller holds a copy of them.
-    void prepareWrite()
+    // Behind held lines, the dots join the hold, to keep their place after them. Not inline:
+    // a curve's loop calls it from PSet, and keeps its registers for its own values.
+    void writeHeldDots() const;
+    // The held lines and dots, in the order they came.
+    void writeHeld() const
     {
         writeHeldDots();
+        m_lines.write(m_backing.pixels());
+    }
+    // The pixels become the surface's own again if a caller holds a copy of them.
+    void ownPixels()
+    {
         if (m_backing.shared()) {
             m_backing.own();
             updateSlowDots();
         }
+    }
+    // Before an operation writes pixels: whatever is held goes first.
+    void prepareWrite()
+    {
+        writeHeld();
+        ownPixels();
     }
     void setDot(float x, float y, QRgb colour);
 
@@ -174,11 +188,17 @@ private:
     double m_yFactor = 1.0;
     int m_drawWidth = 1;
     int m_pen = 1; // the pen's width in device pixels
+    // The pens of the widths the windows draw with, at the present ratio: a level line
+    // changes the pen twice.
+    static constexpr int kKnownPens = 4;
+    int m_pens[kKnownPens] = {1, 1, 2, 3};
     int m_drawStyle = 0;
     QRgb m_background = 0xffffffff;
     QRgb m_foreground = 0xff000000;
     mutable DotBatch m_dots;
     mutable VectorCopy m_copy;
+    mutable LineHold m_lines;
+    bool m_holdingLines = true;
     std::vector<DrawOp>* m_recorder = nullptr;
     std::function<void()> m_changed;
     bool m_dirty = false;

@@ -1,14 +1,19 @@
 // What a screen reader finds in each window: every control that takes the keyboard focus
-// has a name of its own in that window, and a note panel gives its whole text.
+// has a name of its own in that window, a note panel gives its whole text, a text field
+// gives its whole text as one run, the calibration bar is heard by the ratio, and a window
+// with a heading gives it as its description.
 #include "app/program.h"
 #include "calibration/form2.h"
 #include "entry/form3.h"
 #include "plot/form4.h"
+#include "shell/accessibility.h"
 #include "shell/application.h"
 #include "shell/form1.h"
 #include "shell/note_panel.h"
 
 #include <QAccessible>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
@@ -33,11 +38,22 @@ QString accessibleName(QWidget* widget)
 class TestAccessibility : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { velmora::setUpApplication(*qApp); }
+    void initTestCase()
+    {
+        velmora::setUpApplication(*qApp);
+        velmora::installAccessibility();
+    }
 
     void focusableControlsHaveTheirOwnNames_data();
     void focusableControlsHaveTheirOwnNames();
     void notePanelsReadAsText();
+    void fieldsReadWhole_data();
+    void fieldsReadWhole();
+    void fieldAnswersAsAFieldDoes();
+    void ratioBarHeardByTheRatio_data();
+    void ratioBarHeardByTheRatio();
+    void windowsGiveTheirHeading_data();
+    void windowsGiveTheirHeading();
 };
 
 void TestAccessibility::focusableControlsHaveTheirOwnNames_data()
@@ -48,7 +64,7 @@ void TestAccessibility::focusableControlsHaveTheirOwnNames_data()
     QTest::newRow("Form1") << WindowOf([](Program& p) -> FormWindow& { return p.form1(); }) << 2;
     QTest::newRow("Form2") << WindowOf([](Program& p) -> FormWindow& { return p.form2(); }) << 5;
     QTest::newRow("Form3") << WindowOf([](Program& p) -> FormWindow& { return p.form3(); }) << 10;
-    QTest::newRow("Form4") << WindowOf([](Program& p) -> FormWindow& { return p.form4(); }) << 6;
+    QTest::newRow("Form4") << WindowOf([](Program& p) -> FormWindow& { return p.form4(); }) << 7;
 }
 
 void TestAccessibility::focusableControlsHaveTheirOwnNames()
@@ -84,6 +100,171 @@ void TestAccessibility::notePanelsReadAsText()
             QCOMPARE(text->text(0, text->characterCount()), panel->toPlainText());
         }
     }
+}
+
+void TestAccessibility::fieldsReadWhole_data()
+{
+    QTest::addColumn<WindowOf>("window");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("typed"); // else the field's own text
+    QTest::addColumn<QString>("text");
+    const WindowOf form2 = [](Program& p) -> FormWindow& { return p.form2(); };
+    const WindowOf form3 = [](Program& p) -> FormWindow& { return p.form3(); };
+    const WindowOf form4 = [](Program& p) -> FormWindow& { return p.form4(); };
+    QTest::newRow("BETA0 170") << form3 << "Text6"
+                               << "Valore di BETA0" << false << "170";
+    QTest::newRow("semi-axis 15") << form3 << "Text1"
+                                  << " Asse Maggiore" << false << "15";
+    QTest::newRow("a typed 124,5") << form3 << "Text8"
+                                   << "Valore di BETAn" << true << "124,5";
+    QTest::newRow("the ratio 0,55") << form2 << "Text1"
+                                    << "Valore del rapporto altezza/larghezza" << true << "0,55";
+    QTest::newRow("OX 30") << form4 << "Text1"
+                           << "OX" << false << "30";
+    QTest::newRow("an emptied field") << form4 << "Text2"
+                                      << "OY" << true << "";
+}
+
+void TestAccessibility::fieldsReadWhole()
+{
+    QFETCH(WindowOf, window);
+    QFETCH(QString, field);
+    QFETCH(QString, name);
+    QFETCH(bool, typed);
+    QFETCH(QString, text);
+    Program program;
+    auto* edit = window(program).findChild<QLineEdit*>(field);
+    QVERIFY(edit);
+    if (typed)
+        edit->setText(text);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(edit);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(accessible->text(QAccessible::Value), text);
+    QAccessibleTextInterface* textInterface = accessible->textInterface();
+    QVERIFY(textInterface);
+    const int length = static_cast<int>(text.size());
+    QCOMPARE(textInterface->characterCount(), length);
+    QCOMPARE(textInterface->text(0, length), text);
+    // A screen reader reads the field run by run: every offset, the one past the last
+    // character too, lies in the one run of the whole text.
+    for (int offset = 0; offset <= length; ++offset) {
+        int start = -1, end = -1;
+        QCOMPARE(textInterface->attributes(offset, &start, &end), QString());
+        QCOMPARE(start, 0);
+        QCOMPARE(end, length);
+    }
+    if (length > 0) {
+        int start = -1, end = -1;
+        QCOMPARE(textInterface->textAtOffset(0, QAccessible::LineBoundary, &start, &end), text);
+        QCOMPARE(end, length);
+    }
+}
+
+void TestAccessibility::fieldAnswersAsAFieldDoes()
+{
+    Program program;
+    auto* edit = program.form3().findChild<QLineEdit*>(QStringLiteral("Text6"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(edit);
+    QVERIFY(accessible->state().editable);
+    QVERIFY(accessible->state().focusable);
+    QVERIFY(!accessible->state().readOnly);
+
+    // Selection and caret, as Tab leaves them: the whole text selected.
+    edit->selectAll();
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QCOMPARE(text->selectionCount(), 1);
+    int start = -1, end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 0);
+    QCOMPARE(end, 3);
+    text->setCursorPosition(1);
+    QCOMPARE(edit->cursorPosition(), 1);
+    QCOMPARE(text->cursorPosition(), 1);
+    QCOMPARE(text->selectionCount(), 0);
+
+    // Editing through the screen reader changes the field.
+    QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
+    QVERIFY(editable);
+    editable->replaceText(0, 1, QStringLiteral("2"));
+    QCOMPARE(edit->text(), QStringLiteral("270"));
+    editable->insertText(3, QStringLiteral(",5"));
+    QCOMPARE(edit->text(), QStringLiteral("270,5"));
+    editable->deleteText(0, 2);
+    QCOMPARE(edit->text(), QStringLiteral("0,5"));
+    accessible->setText(QAccessible::Value, QStringLiteral("20"));
+    QCOMPARE(edit->text(), QStringLiteral("20"));
+}
+
+void TestAccessibility::ratioBarHeardByTheRatio_data()
+{
+    QTest::addColumn<QList<int>>("positions");
+    QTest::addColumn<QString>("heard");
+    QTest::addColumn<QString>("told"); // the last announcement
+    // The window's activation sets 0,51 whatever the bar shows, and tells nothing: the bar
+    // says it as it gets the focus.
+    QTest::newRow("as the window opens") << QList<int>{} << "0,51"
+                                         << "";
+    QTest::newRow("one arrow on") << QList<int>{2} << "0,55"
+                                  << "0,55";
+    QTest::newRow("the far end") << QList<int>{2, 30} << "1,11"
+                                 << "1,11";
+    QTest::newRow("back to the refused 0,53") << QList<int>{2, 1} << "0,53"
+                                              << "0,53";
+}
+
+void TestAccessibility::ratioBarHeardByTheRatio()
+{
+    QFETCH(QList<int>, positions);
+    QFETCH(QString, heard);
+    QFETCH(QString, told);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    {
+        Program program;
+        auto* bar = program.form2().findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+        QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(
+            program.form2().findChild<QWidget*>(QStringLiteral("Announcement")));
+        // Built but not yet open, the window has nothing to tell.
+        QCOMPARE(notice->role(), QAccessible::Notification);
+        QCOMPARE(notice->text(QAccessible::Name), QString());
+        program.Show(program.form2());
+        QVERIFY(QTest::qWaitForWindowActive(&program.form2()));
+        for (int position : positions)
+            bar->setValue(position);
+
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(bar);
+        QCOMPARE(accessible->role(), QAccessible::ScrollBar);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Rapporto altezza/larghezza"));
+        QCOMPARE(accessible->text(QAccessible::Description), heard);
+        // No number of its own, which a screen reader would say in place of the ratio.
+        QVERIFY(!accessible->valueInterface());
+        QCOMPARE(program.form2().findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), heard);
+        QCOMPARE(notice->text(QAccessible::Name), told);
+    }
+    QLocale::setDefault(QLocale::system());
+}
+
+void TestAccessibility::windowsGiveTheirHeading_data()
+{
+    QTest::addColumn<WindowOf>("window");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("Form2") << WindowOf([](Program& p) -> FormWindow& { return p.form2(); })
+                           << "Per calibrare l' impostazione corretta della risoluzione dello "
+                              "SCHERMO";
+    QTest::newRow("Form3") << WindowOf([](Program& p) -> FormWindow& { return p.form3(); })
+                           << "IMPOSTARE I VALORI DELLE COSTANTI";
+}
+
+void TestAccessibility::windowsGiveTheirHeading()
+{
+    QFETCH(WindowOf, window);
+    QFETCH(QString, heading);
+    Program program;
+    FormWindow& form = window(program);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&form);
+    QCOMPARE(accessible->text(QAccessible::Name), form.windowTitle());
+    QCOMPARE(accessible->text(QAccessible::Description), heading);
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -1,5 +1,7 @@
 // The parameter entry window: its six numeric field readers, "AVANTI", the activation that
-// turns the fields white again, the tab order and the two notes of advice.
+// turns the fields white again, the tab order and the two notes of advice; and what a
+// screen reader finds after a refusal: the focus on the refused field, described as not
+// valid while it is red.
 #include "app/program.h"
 #include "entry/form3.h"
 #include "plot/form4.h"
@@ -11,6 +13,8 @@
 #include "support.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTest>
@@ -117,6 +121,9 @@ private slots:
     void avantiBringsMiocolorIntoRange_data();
     void avantiBringsMiocolorIntoRange();
     void correctedFieldStaysRedUntilTheNextActivation();
+    void refusalLeavesTheFocusOnTheField_data();
+    void refusalLeavesTheFocusOnTheField();
+    void refusedFieldDescribedWhileRed();
     void activationWhitensEveryFieldAndKeepsTextsAndValues();
     void esciEndsTheProgram();
 
@@ -493,6 +500,79 @@ void EntryTest::correctedFieldStaysRedUntilTheNextActivation()
     QTRY_COMPARE(backColor(*Text3), kFieldWhite);
     QCOMPARE(Text3->text(), QStringLiteral("12"));
     QCOMPARE(messages.messages().size(), 1);
+}
+
+namespace {
+
+QString described(QLineEdit* edit)
+{
+    return QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Description);
+}
+
+} // namespace
+
+void EntryTest::refusalLeavesTheFocusOnTheField_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("letters in the first field") << "Text1"
+                                                << "abc"
+                                                << "valore non valido";
+    QTest::newRow("the last field emptied") << "Text8"
+                                            << ""
+                                            << "valore non valido";
+    // The zero leaves the field as it is, white: its message alone says why.
+    QTest::newRow("BETA0 zero") << "Text6"
+                                << "0"
+                                << "";
+}
+
+void EntryTest::refusalLeavesTheFocusOnTheField()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, description);
+    m_program->Show(*m_form);
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QLineEdit* refused = field(*m_form, qPrintable(name));
+    refused->setText(text);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command2"));
+    MessageRecorder messages;
+    m_form->Command2_Click();
+    QCOMPARE(messages.messages().size(), 1);
+    QCOMPARE(QApplication::focusWidget(), refused);
+    QCOMPARE(described(refused), description);
+    // The fields before it were read and stay undescribed.
+    QCOMPARE(described(field(*m_form, "Text2")), QString());
+}
+
+void EntryTest::refusedFieldDescribedWhileRed()
+{
+    m_program->Show(*m_form);
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QLineEdit* Text2 = field(*m_form, "Text2");
+    QLineEdit* Text7 = field(*m_form, "Text7");
+    MessageRecorder messages;
+    Text2->setText(QStringLiteral("due"));
+    m_form->Command2_Click();
+    QCOMPARE(described(Text2), QStringLiteral("valore non valido"));
+
+    // Read as a number again, still red until the next activation: no longer refused.
+    Text2->setText(QStringLiteral("10"));
+    Text7->setText(QStringLiteral("x"));
+    m_form->Command2_Click();
+    QCOMPARE(backColor(*Text2), kFieldRed);
+    QCOMPARE(described(Text2), QString());
+    QCOMPARE(described(Text7), QStringLiteral("valore non valido"));
+    QCOMPARE(QApplication::focusWidget(), Text7);
+
+    // The activation turns every field white, and none is described.
+    m_form->Form_Activate();
+    QCOMPARE(backColor(*Text7), kFieldWhite);
+    QCOMPARE(described(Text7), QString());
+    QCOMPARE(messages.messages(),
+             (QStringList{"Asse Min. di A non è un numero", "ALFA1 non è un numero"}));
 }
 
 void EntryTest::activationWhitensEveryFieldAndKeepsTextsAndValues()

@@ -200,8 +200,8 @@ void Form4Test::focusOrderAndSize()
             order << widget->objectName();
         widget = widget->nextInFocusChain();
     } while (widget != first && order.size() < 20);
-    QCOMPARE(order,
-             (QStringList{"Command3", "Command2", "Command1", "Command4", "Text1", "Text2"}));
+    QCOMPARE(order, (QStringList{"Command3", "Command2", "Command1", "Command4", "Text1", "Text2",
+                                 "DrawingArea"}));
 
     // The fields and their captions lie inside the heading's box, above it.
     const QList<QWidget*> children = form4.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);

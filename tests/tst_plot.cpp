@@ -1,6 +1,9 @@
 // The plot's geometry without a window: the frame, the angle loop of the ellipse and the
-// parabola, the blend steps and the cadence of the level lines.
+// parabola, the blend steps and the cadence of the level lines; and the walk along a run's
+// drawn dots, with the words each step is told in.
+#include "plot/curve_walk.h"
 #include "plot/curves.h"
+#include "plot/plot_description.h"
 
 #include <QTest>
 
@@ -52,7 +55,8 @@ std::vector<BlendStep> blend(const BlendConstants& constants, const PlotFrame& f
                              double* lastE1 = nullptr)
 {
     std::vector<BlendStep> steps;
-    const double E1 = traceBlend(constants, frame, [&](const BlendStep& s) { steps.push_back(s); });
+    const double E1 =
+        traceBlend(constants, frame, [&](const BlendStep& s) { steps.push_back(s); }).E1;
     if (lastE1)
         *lastE1 = E1;
     return steps;
@@ -84,6 +88,15 @@ private slots:
     void levelLineCadence_data();
     void levelLineCadence();
     void levelLinesFollowDrawnDots();
+
+    void stepComputedAlone_data();
+    void stepComputedAlone();
+    void drawnStepsInStretches();
+    void walkMoves_data();
+    void walkMoves();
+    void walkStepText_data();
+    void walkStepText();
+    void descriptionOfManyDrawings();
 };
 
 void PlotGeometryTest::degreeFactorAndFrame()
@@ -228,8 +241,16 @@ void PlotGeometryTest::stepCounter()
     QFETCH(double, last);
     QFETCH(std::vector<double>, steps);
     std::vector<double> seen;
-    forEachStep(first, last, [&](double k) { seen.push_back(k); });
+    const std::uint64_t taken = forEachStep(first, last, [&](double k) { seen.push_back(k); });
     QCOMPARE(seen, steps);
+    QCOMPARE(taken, std::uint64_t(steps.size()));
+    // A step that ends the run is not counted: the third here.
+    seen.clear();
+    const std::uint64_t beforeTheEnd = forEachStep(first, last, [&](double k) {
+        seen.push_back(k);
+        return seen.size() < 3;
+    });
+    QCOMPARE(beforeTheEnd, std::uint64_t(std::min<std::size_t>(steps.size(), 2)));
 }
 
 void PlotGeometryTest::blendWithTheInitialValues()
@@ -421,6 +442,175 @@ void PlotGeometryTest::levelLinesFollowDrawnDots()
     const std::vector<double> lines = lineSteps(wide, frame075());
     QCOMPARE(lines, everyFifth);
     QVERIFY(lines.front() > 4);
+}
+
+void PlotGeometryTest::stepComputedAlone_data()
+{
+    QTest::addColumn<int>("k");
+    QTest::addColumn<double>("t");
+    // The weight of the first step is sin(90/170 degrees), of the last sin(171 * 90/170).
+    QTest::newRow("first step") << 0 << 0.0092398468413176;
+    QTest::newRow("second step") << 1 << kNaN;
+    QTest::newRow("middle step") << 84 << kNaN;
+    QTest::newRow("last step") << 170 << 0.9999573118164592;
+}
+
+void PlotGeometryTest::stepComputedAlone()
+{
+    QFETCH(int, k);
+    QFETCH(double, t);
+    // A step computed on its own, as the walk does, is the run's step: the same weight
+    // (its angle summed step by step in the run) and the same blend point.
+    const std::vector<BlendStep> run = blend(defaults(), frame075());
+    const BlendStep alone = blendStepAt(defaults(), frame075(), k);
+    const BlendStep& inRun = run[static_cast<std::size_t>(k)];
+    QCOMPARE(alone.k, inRun.k);
+    QVERIFY(std::abs(alone.t - inRun.t) < 1e-12);
+    QVERIFY(std::abs(alone.blend.x - inRun.blend.x) < 1e-12);
+    QVERIFY(std::abs(alone.blend.y - inRun.blend.y) < 1e-12);
+    QCOMPARE(alone.end, StepEnd::Drawn);
+    if (!std::isnan(t))
+        QVERIFY(std::abs(alone.t - t) < 1e-15);
+}
+
+void PlotGeometryTest::drawnStepsInStretches()
+{
+    DrawnSteps steps;
+    QCOMPARE(steps.count(), std::uint64_t(0));
+    // Steps 3, 4, 7 and 8 of twelve drew nothing.
+    for (double k : {3, 4, 7, 8})
+        steps.skipped(k);
+    steps.finish(12);
+    QCOMPARE(steps.count(), std::uint64_t(8));
+    std::vector<double> visited;
+    for (std::uint64_t i = 0; i < steps.count(); ++i)
+        visited.push_back(steps.at(i));
+    QCOMPARE(visited, (std::vector<double>{0, 1, 2, 5, 6, 9, 10, 11}));
+
+    // The first dot need not be the run's first step, nor the last step its last dot.
+    steps.clear();
+    for (double k : {0, 1, 2, 5, 6, 7, 9})
+        steps.skipped(k);
+    steps.finish(10);
+    QCOMPARE(steps.count(), std::uint64_t(3));
+    QCOMPARE(steps.at(0), 3.0);
+    QCOMPARE(steps.at(1), 4.0);
+    QCOMPARE(steps.at(2), 8.0);
+}
+
+void PlotGeometryTest::walkMoves_data()
+{
+    QTest::addColumn<int>("dots");
+    QTest::addColumn<std::vector<WalkMove>>("moves");
+    QTest::addColumn<int>("landsOn"); // -1: nowhere
+    using M = WalkMove;
+    QTest::newRow("on from the start: the first dot") << 25 << std::vector{M::Forward} << 0;
+    QTest::newRow("back from the start: the first dot") << 25 << std::vector{M::Back} << 0;
+    QTest::newRow("on three times") << 25 << std::vector{M::Forward, M::Forward, M::Forward} << 2;
+    QTest::newRow("ten on from the start: the tenth dot") << 25 << std::vector{M::ForwardTen} << 9;
+    QTest::newRow("ten on twice") << 25 << std::vector{M::ForwardTen, M::ForwardTen} << 19;
+    QTest::newRow("ten on past the end stops on it")
+        << 25 << std::vector{M::ForwardTen, M::ForwardTen, M::ForwardTen} << 24;
+    QTest::newRow("the last, then ten back") << 25 << std::vector{M::Last, M::BackTen} << 14;
+    QTest::newRow("ten back past the first stops on it")
+        << 25 << std::vector{M::Forward, M::Forward, M::BackTen} << 0;
+    QTest::newRow("on past the last stays on it") << 25 << std::vector{M::Last, M::Forward} << 24;
+    QTest::newRow("the first after moving on") << 25 << std::vector{M::Last, M::First} << 0;
+    QTest::newRow("one dot: every move lands on it")
+        << 1 << std::vector{M::ForwardTen, M::Forward, M::Last} << 0;
+    QTest::newRow("no dot: nowhere to go") << 0 << std::vector{M::Forward} << -1;
+}
+
+void PlotGeometryTest::walkMoves()
+{
+    QFETCH(int, dots);
+    QFETCH(std::vector<WalkMove>, moves);
+    QFETCH(int, landsOn);
+    CurveWalk walk;
+    walk.reset(static_cast<std::uint64_t>(dots));
+    QVERIFY(!walk.at());
+    std::optional<std::uint64_t> at;
+    for (WalkMove move : moves)
+        at = walk.move(move);
+    if (landsOn < 0) {
+        QVERIFY(!at);
+        return;
+    }
+    QCOMPARE(at, std::optional<std::uint64_t>(landsOn));
+    QCOMPARE(walk.at(), at);
+    // A new run starts the walk again.
+    walk.reset(static_cast<std::uint64_t>(dots));
+    QVERIFY(!walk.at());
+}
+
+void PlotGeometryTest::walkStepText_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("dots");
+    QTest::addColumn<double>("t");
+    QTest::addColumn<Point>("blend");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("decimal comma, counted from 1")
+        << 11 << 171 << 0.2071 << Point{12.34, 4.46} << "passo 12 di 171, peso 0,21, x 12,3, y 4,5";
+    QTest::newRow("negative coordinates")
+        << 0 << 2 << 0.5 << Point{-3.26, -0.96} << "passo 1 di 2, peso 0,50, x -3,3, y -1,0";
+    QTest::newRow("a coordinate that rounds to zero has no sign")
+        << 0 << 1 << 0.004 << Point{-0.04, -0.0} << "passo 1 di 1, peso 0,00, x 0,0, y 0,0";
+    QTest::newRow("no group separator") << 999 << 1001 << 1.0 << Point{1234.56, -98765.4}
+                                        << "passo 1000 di 1001, peso 1,00, x 1234,6, y -98765,4";
+}
+
+void PlotGeometryTest::walkStepText()
+{
+    QFETCH(int, index);
+    QFETCH(int, dots);
+    QFETCH(double, t);
+    QFETCH(Point, blend);
+    QFETCH(QString, text);
+    BlendStep step{};
+    step.t = t;
+    step.blend = blend;
+    QCOMPARE(velmora::plot::walkStepText(static_cast<std::uint64_t>(index),
+                                         static_cast<std::uint64_t>(dots), step),
+             text);
+}
+
+void PlotGeometryTest::descriptionOfManyDrawings()
+{
+    PlotDescription description;
+    QCOMPARE(description.text(), QStringLiteral("Nessuna curva disegnata."));
+    QVERIFY(description.takeNews().empty());
+    // A run cut short by the user, with one dot and one level line.
+    description.blendRunDrawn({12, 1, 1, 14, true});
+    QCOMPARE(description.takeNews().text(),
+             QStringLiteral("Curva intermedia 1 in rosso: 1 punto, interrotta, 1 linea di livello "
+                            "in giallo."));
+    QVERIFY(description.takeNews().empty());
+
+    // Sixteen more runs without a clear: the first is only counted now.
+    for (int run = 2; run <= 17; ++run)
+        description.blendRunDrawn({2, 5, 0, 3, false});
+    const QString text = description.text();
+    QVERIFY2(text.startsWith(QStringLiteral("Sotto gli ultimi disegni, 1 disegno più vecchio. "
+                                            "Curva intermedia 2 in verde: 5 punti, senza linee "
+                                            "di livello. Curva intermedia 3 in verde")),
+             qPrintable(text));
+    QVERIFY(text.endsWith(
+        QStringLiteral("Curva intermedia 17 in verde: 5 punti, senza linee di livello.")));
+    QCOMPARE(text.count(QStringLiteral("Curva intermedia")), 16);
+    // The news holds all sixteen, however many the description tells in full.
+    QCOMPARE(description.takeNews().text().count(QStringLiteral("Curva intermedia")), 16);
+
+    // A clear starts the count of runs again, and is news itself.
+    description.cleared();
+    QCOMPARE(description.takeNews().text(), QStringLiteral("Grafico cancellato."));
+    QCOMPARE(description.text(), QStringLiteral("Grafico cancellato. Nessuna curva disegnata."));
+    description.blendRunDrawn({2, 171, 0, 3, false});
+    const QString redrawn = QStringLiteral(
+        "Grafico cancellato. Curva intermedia 1 in verde: 171 punti, senza linee di livello.");
+    QCOMPARE(description.text(), redrawn);
+    QCOMPARE(description.takeNews().text(), QStringLiteral("Curva intermedia 1 in verde: 171 "
+                                                           "punti, senza linee di livello."));
 }
 
 QTEST_APPLESS_MAIN(PlotGeometryTest)

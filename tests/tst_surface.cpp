@@ -195,6 +195,12 @@ private slots:
     void recordsTheExactStream();
     void heldBackDotsLandInCallOrder_data();
     void heldBackDotsLandInCallOrder();
+    void lastOneWins_data();
+    void lastOneWins();
+    void heldLinesLandAsDrawnAtOnce_data();
+    void heldLinesLandAsDrawnAtOnce();
+    void linesBeyondTheHoldAreDrawnAtOnce_data();
+    void linesBeyondTheHoldAreDrawnAtOnce();
     void oneRepaintRequestUntilPainted();
     void palette_data();
     void palette();
@@ -208,6 +214,8 @@ private slots:
     void squares();
     void thinLines_data();
     void thinLines();
+    void dottedLinesByPairs_data();
+    void dottedLinesByPairs();
     void wideLines_data();
     void wideLines();
     void widePenJustOutsideEachEdge_data();
@@ -648,6 +656,217 @@ void SurfaceTest::heldBackDotsLandInCallOrder()
     QCOMPARE(held.image(), atOnce.image());
 }
 
+// Slanted lines wait in a hold, where a line drawn again covers its earlier copy: the
+// copy written is the last, at its own place among what came between. On a 100 x 50 area,
+// line A runs from (10, 10) to (60, 40) and line B from (10, 40) to (60, 10); both pass
+// through the pixel (35, 25). A's pixels at x = 34 and 36 are (34, 24) and (36, 26).
+void SurfaceTest::lastOneWins_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<QRgb>("colour");
+
+    const QRgb red = QBColor(12);
+    const QRgb blue = QBColor(9);
+    const QRgb green = QBColor(10);
+    QTest::newRow("a line drawn again lands over the one between")
+        << QStringList{"A red", "B blue", "A red"} << QPoint(35, 25) << red;
+    QTest::newRow("the one between stays over a line not drawn again")
+        << QStringList{"A red", "B blue"} << QPoint(35, 25) << blue;
+    QTest::newRow("a dot lands on the held line before it")
+        << QStringList{"A red", "dot green"} << QPoint(35, 25) << green;
+    QTest::newRow("a line drawn again lands over the dot between")
+        << QStringList{"A red", "dot green", "A red"} << QPoint(35, 25) << red;
+    // The pixels are the same whatever the colour: the later copy covers the earlier one.
+    QTest::newRow("a copy in another colour lands over the one between")
+        << QStringList{"A red", "B blue", "A green"} << QPoint(35, 25) << green;
+    QTest::newRow("the first colour drawn again comes last")
+        << QStringList{"A red", "A blue", "A red"} << QPoint(35, 25) << red;
+    // Dotted, x = 36 is lit and x = 35 is not.
+    QTest::newRow("a dotted copy is another line, lit where it is lit")
+        << QStringList{"A red", "dotted", "A blue"} << QPoint(36, 26) << blue;
+    QTest::newRow("a dotted copy is another line, its gaps left as they were")
+        << QStringList{"A red", "dotted", "A blue"} << QPoint(35, 25) << red;
+    QTest::newRow("a solid line drawn again covers a dotted one between")
+        << QStringList{"A red", "dotted", "A blue", "solid", "A red"} << QPoint(36, 26) << red;
+    // A pen three pixels across on the line A: the square from (34, 24) to (36, 26) at x = 35.
+    QTest::newRow("a wide copy is another line, wider")
+        << QStringList{"A red", "width 3", "A blue"} << QPoint(35, 24) << blue;
+    QTest::newRow("a thin copy is another line, leaving the wide one's edge")
+        << QStringList{"width 3", "A red", "width 1", "A blue"} << QPoint(35, 24) << red;
+    // The square of a pen three pixels across, from (34, 24) to (36, 26).
+    QTest::newRow("a thick dot between two copies keeps what the line leaves")
+        << QStringList{"A red", "width 3", "dot green", "width 1", "A red"} << QPoint(35, 24)
+        << green;
+    QTest::newRow("a thick dot between two copies is under the second")
+        << QStringList{"A red", "width 3", "dot green", "width 1", "A red"} << QPoint(36, 26)
+        << red;
+    QTest::newRow("clearing drops what is held")
+        << QStringList{"A red", "B blue", "cls"} << QPoint(35, 25) << kWhite;
+    QTest::newRow("a line drawn after clearing is drawn")
+        << QStringList{"A red", "cls", "A blue"} << QPoint(35, 25) << blue;
+    QTest::newRow("a copy drawn after a look is written again")
+        << QStringList{"A red", "look", "B blue", "A red"} << QPoint(35, 25) << red;
+    QTest::newRow("a row between two copies is written in its place")
+        << QStringList{"A red", "row blue", "A red"} << QPoint(35, 25) << red;
+    QTest::newRow("a row after a held line lands over it")
+        << QStringList{"A red", "row blue"} << QPoint(35, 25) << blue;
+}
+
+void SurfaceTest::lastOneWins()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QPoint, pixel);
+    QFETCH(QRgb, colour);
+    Surface surface = pixelSurface();
+    const auto colourOf = [](const QString& name) {
+        return name == QLatin1String("red")    ? QBColor(12)
+               : name == QLatin1String("blue") ? QBColor(9)
+                                               : QBColor(10);
+    };
+    for (const QString& step : steps) {
+        const QStringList words = step.split(u' ');
+        const QString& what = words.front();
+        if (what == QLatin1String("A"))
+            surface.Line(10.5f, 10.5f, 60.5f, 40.5f, colourOf(words.back()));
+        else if (what == QLatin1String("B"))
+            surface.Line(10.5f, 40.5f, 60.5f, 10.5f, colourOf(words.back()));
+        else if (what == QLatin1String("row"))
+            surface.Line(0.5f, 25.5f, 99.5f, 25.5f, colourOf(words.back()));
+        else if (what == QLatin1String("dot"))
+            surface.PSet(35.5f, 25.5f, colourOf(words.back()));
+        else if (what == QLatin1String("width"))
+            surface.DrawWidth(words.back().toInt());
+        else if (what == QLatin1String("dotted"))
+            surface.DrawStyle(Surface::kDotted);
+        else if (what == QLatin1String("solid"))
+            surface.DrawStyle(0);
+        else if (what == QLatin1String("cls"))
+            surface.Cls();
+        else if (what == QLatin1String("look"))
+            (void)surface.image();
+        else
+            QFAIL(qPrintable(step));
+    }
+    QCOMPARE(surface.image().pixel(pixel), colour);
+}
+
+// The same random stream drawn by a surface that holds its slanted lines and by one that
+// writes each at once must leave the same pixels at every read and at the end: lines from a
+// dozen ends (so that copies come back, between them and across the edges and far away),
+// in three colours, both styles, every pen, with dots, changes of scale, clearing and
+// growing between them. The hold is tried with its lines taking turns in a small area, and
+// dots filling its room for them.
+void SurfaceTest::heldLinesLandAsDrawnAtOnce_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    QTest::addColumn<qreal>("dpr");
+    QTest::addColumn<int>("dotsPerLine");
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        QTest::addRow("seed %u", seed) << seed << 1.0 << 2;
+        QTest::addRow("seed %u at twice the density", seed) << seed << 2.0 << 2;
+    }
+    QTest::newRow("dots filling the hold") << 5u << 1.0 << 400;
+}
+
+void SurfaceTest::heldLinesLandAsDrawnAtOnce()
+{
+    QFETCH(unsigned, seed);
+    QFETCH(qreal, dpr);
+    QFETCH(int, dotsPerLine);
+    Surface held = pixelSurface({100, 50}, dpr);
+    Surface plain = pixelSurface({100, 50}, dpr);
+    plain.setHoldingLines(false);
+    std::mt19937 random(seed);
+    const auto uniform = [&](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
+    const auto both = [&](auto&& draw) {
+        draw(held);
+        draw(plain);
+    };
+    QList<QLineF> ends;
+    for (int i = 0; i < 10; ++i)
+        ends.append(
+            QLineF(uniform(-20, 120), uniform(-20, 70), uniform(-20, 120), uniform(-20, 70)));
+    ends.append(QLineF(5.5, 5.5, 1e6, 3e5));    // far away
+    ends.append(QLineF(2.5, 30.5, 97.5, 30.5)); // a row
+    const QRgb colours[] = {QBColor(1), QBColor(4), QBColor(14)};
+    for (int step = 0; step < 6000; ++step) {
+        const int what = std::uniform_int_distribution<int>(0, 99)(random);
+        const QRgb colour = colours[random() % 3];
+        if (what < 50) {
+            const QLineF line = ends[static_cast<qsizetype>(random() % ends.size())];
+            both([&](Surface& s) {
+                s.Line(float(line.x1()), float(line.y1()), float(line.x2()), float(line.y2()),
+                       colour);
+            });
+        } else if (what < 80) {
+            for (int i = 0; i < dotsPerLine; ++i) {
+                const float x = uniform(-4, 104);
+                const float y = uniform(-4, 54);
+                both([&](Surface& s) { s.PSet(x, y, colour); });
+            }
+        } else if (what < 86) {
+            const int width = 1 + static_cast<int>(random() % 3);
+            both([&](Surface& s) { s.DrawWidth(width); });
+        } else if (what < 91) {
+            const int style = random() % 2 ? Surface::kDotted : 0;
+            both([&](Surface& s) { s.DrawStyle(style); });
+        } else if (what < 93) {
+            const float width = uniform(80, 120);
+            both([&](Surface& s) { s.ScaleWidth(width); });
+        } else if (what < 94) {
+            both([&](Surface& s) { s.Cls(); });
+        } else if (what < 95) {
+            const QSize area(100 + step / 100, 50 + step / 200);
+            both([&](Surface& s) { s.resizeArea(area, dpr); });
+        } else {
+            QCOMPARE(held.image(), plain.image());
+        }
+    }
+    QCOMPARE(held.image(), plain.image());
+    QVERIFY(held.mostHeld().lines > 0);
+    QCOMPARE(plain.mostHeld().lines, 0);
+}
+
+// The hold keeps a line's ends in 16 bits and its pen in 7: a line on a wider view, or drawn
+// with a wider pen, is written at once, after what is held. Two thin slanted lines cross a
+// third line, the first before it and the second after it; the image is the one the surface
+// gives without its hold.
+void SurfaceTest::linesBeyondTheHoldAreDrawnAtOnce_data()
+{
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("mostHeld");
+
+    QTest::newRow("a view 33,000 pixels across") << QSize(33000, 40) << 1 << 0;
+    QTest::newRow("a pen 130 pixels across") << QSize(400, 300) << 130 << 1;
+}
+
+void SurfaceTest::linesBeyondTheHoldAreDrawnAtOnce()
+{
+    QFETCH(QSize, area);
+    QFETCH(int, width);
+    QFETCH(int, mostHeld);
+    Surface held = pixelSurface(area);
+    Surface plain = pixelSurface(area);
+    plain.setHoldingLines(false);
+    const float left = float(area.width()) - 90.5f;
+    const float right = float(area.width()) - 0.5f;
+    const float bottom = float(area.height()) - 0.5f;
+    for (Surface* surface : {&held, &plain}) {
+        surface->Line(left, 0.5f, right, bottom, QBColor(12));
+        surface->DrawWidth(width);
+        surface->Line(left, bottom, right, 0.5f, QBColor(9));
+        surface->DrawWidth(1);
+        surface->Line(left + 1, 0.5f, right, bottom - 1, QBColor(10));
+    }
+    QCOMPARE(held.image(), plain.image());
+    QCOMPARE(held.mostHeld().lines, mostHeld);
+    QVERIFY(held.image().pixel(area.width() - 1, area.height() - 1) != kWhite);
+}
+
 void SurfaceTest::oneRepaintRequestUntilPainted()
 {
     Surface surface = pixelSurface();
@@ -891,6 +1110,86 @@ void SurfaceTest::thinLines()
     sortByRow(expected);
     QCOMPARE(buffer.inked(), expected);
     QCOMPARE(buffer.strays(), 0);
+}
+
+// A dotted slanted line is walked from one pair of lit pixels to the next: on a 64 x 64
+// view, its pixels must be those of the step-by-step walk in every octant, from every
+// phase of the pattern (the start at each position modulo 4), on the diagonals and on the
+// shortest lines, whose pairs either end cuts.
+void SurfaceTest::dottedLinesByPairs_data()
+{
+    QTest::addColumn<QList<QLine>>("lines");
+
+    std::mt19937 random(11);
+    const auto draw = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    // Lines from a random start with a random major extent (up to the view), a minor one
+    // up to it (below it along y, where an equal one is x major), in the given directions.
+    const auto octant = [&](int sx, int sy, bool xMajor) {
+        QList<QLine> lines;
+        for (int i = 0; i < 400; ++i) {
+            const int major = draw(1, 63);
+            const int minor = draw(1, xMajor ? major : std::max(major - 1, 1));
+            if (!xMajor && minor >= major)
+                continue;
+            const int dx = sx * (xMajor ? major : minor);
+            const int dy = sy * (xMajor ? minor : major);
+            const int x = dx > 0 ? draw(0, 63 - dx) : draw(-dx, 63);
+            const int y = dy > 0 ? draw(0, 63 - dy) : draw(-dy, 63);
+            lines.append(QLine(x, y, x + dx, y + dy));
+        }
+        return lines;
+    };
+    QTest::newRow("x major, right and down") << octant(1, 1, true);
+    QTest::newRow("y major, down and right") << octant(1, 1, false);
+    QTest::newRow("y major, down and left") << octant(-1, 1, false);
+    QTest::newRow("x major, left and down") << octant(-1, 1, true);
+    QTest::newRow("x major, left and up") << octant(-1, -1, true);
+    QTest::newRow("y major, up and left") << octant(-1, -1, false);
+    QTest::newRow("y major, up and right") << octant(1, -1, false);
+    QTest::newRow("x major, right and up") << octant(1, -1, true);
+
+    // Every length from every phase, in the four directions.
+    QList<QLine> diagonals;
+    for (const QPoint sign : {QPoint(1, 1), QPoint(-1, 1), QPoint(-1, -1), QPoint(1, -1)})
+        for (int length = 1; length < 60; ++length)
+            for (int phase = 0; phase < 4; ++phase) {
+                const int x = sign.x() > 0 ? phase : 63 - phase;
+                const int y = sign.y() > 0 ? 1 : 62;
+                diagonals.append(QLine(x, y, x + sign.x() * length, y + sign.y() * length));
+            }
+    QTest::newRow("diagonals") << diagonals;
+
+    // Both extents from 1 to 5, either way along each axis, from every phase along both.
+    QList<QLine> short_;
+    for (int adx = 1; adx <= 5; ++adx)
+        for (int ady = 1; ady <= 5; ++ady)
+            for (const int sx : {1, -1})
+                for (const int sy : {1, -1})
+                    for (int phase = 0; phase < 4; ++phase) {
+                        const int x = 20 + phase;
+                        const int y = 30 + phase;
+                        short_.append(QLine(x, y, x + sx * adx, y + sy * ady));
+                    }
+    QTest::newRow("very short lines") << short_;
+}
+
+void SurfaceTest::dottedLinesByPairs()
+{
+    QFETCH(QList<QLine>, lines);
+    for (const QLine& line : lines) {
+        PixelBuffer buffer(64, 64);
+        raster::thinLine(buffer.view(), line.x1(), line.y1(), line.x2(), line.y2(), kInk, true);
+        Points expected = integerPath(line.p1(), line.p2(), true);
+        sortByRow(expected);
+        QVERIFY2(buffer.inked() == expected, qPrintable(QStringLiteral("(%1, %2) to (%3, %4)")
+                                                            .arg(line.x1())
+                                                            .arg(line.y1())
+                                                            .arg(line.x2())
+                                                            .arg(line.y2())));
+        QCOMPARE(buffer.strays(), 0);
+    }
 }
 
 // A pen wider than a pixel on a 20 x 10 view: its square at every step of the path, a

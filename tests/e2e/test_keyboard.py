@@ -3,8 +3,8 @@ Shift+Tab go round every window's controls in their order and nothing keeps the 
 space presses the focused button, the arrow keys move the calibration bar, Return answers a
 message box. What is checked is what a screen reader hears: the focused control's role and
 name, the fields' texts, each box's caption with its prompt. On the way: "OK - continua"
-refused before the calibration, a refused first field, the plot, "Traccia linee di
-LIVELLO" and "ESCI"."""
+refused before the calibration, a refused first field (the focus back on it, described as
+not valid), the plot, "Traccia linee di LIVELLO" and "ESCI"."""
 
 import os
 import sys
@@ -29,7 +29,7 @@ FORM3 = [(BUTTON, "AVANTI"), (BUTTON, "ESCI"), (TEXT, " Asse Maggiore"), (TEXT, 
          (TEXT, "PARAMETRO = p"), (TEXT, "Valore di BETA0"), (TEXT, "Valore di BETA1"),
          (TEXT, "Valore di BETAn"), (TEXT, "Nota sull'ellisse"), (TEXT, "Nota sulla parabola")]
 FORM4 = [(BUTTON, "ESCI"), (BUTTON, "Cancella e riprendi"), (BUTTON, "RIPRENDI"),
-         (BUTTON, "Traccia linee di LIVELLO"), (TEXT, "OX"), (TEXT, "OY")]
+         (BUTTON, "Traccia linee di LIVELLO"), (TEXT, "OX"), (TEXT, "OY"), ("image", "Grafico")]
 
 
 def wait_focus(control):
@@ -94,10 +94,9 @@ def test(program, out):
         e2e.key("Right")
     ratio = f"{position * 0.02 + 0.51:.2f}".replace(".", ",")
     e2e.wait_until(lambda: e2e.field_text(RATIO_FIELD[1]) == ratio, what=f"ratio {ratio}")
-    bar = e2e.named(RATIO_BAR[1], BAR)[0].queryValue()
-    e2e.check((bar.minimumValue, bar.currentValue, bar.maximumValue) == (1, position, 30),
-              f"the bar is heard at {bar.currentValue} of {bar.minimumValue} to "
-              f"{bar.maximumValue}")
+    # The bar is heard by the ratio the field shows, not by its position.
+    bar = e2e.named(RATIO_BAR[1], BAR)[0]
+    e2e.check(bar.description == ratio, f"the bar is heard at {bar.description!r}")
     program.shot(form2, "form2.png")
     tab_to(RATIO_FIELD)
     tab_to((BUTTON, "OK - continua"))
@@ -116,12 +115,14 @@ def test(program, out):
     tab_to(FORM3[0], "shift+Tab")
     e2e.key("space")
     answer_box(pid, "Asse Magg.di A non è un numero")
-    wait_focus(FORM3[0])
+    # The focus is back on the refused field, which says why.
+    wait_focus(FORM3[2])
+    refused = e2e.named(FORM3[2][1], TEXT)[0]
+    e2e.check(refused.description == "valore non valido",
+              f"the refused field is described as {refused.description!r}")
     heard = [e2e.field_text(name) for _, name in FORM3[2:8]]
     e2e.check(heard == ["", "10", "10", "170", "75", "250"],
               f"after the refusal the fields read {heard}")
-    tab_to(FORM3[1])
-    tab_to(FORM3[2])
     e2e.type_text("15")
     tab_to(FORM3[1], "shift+Tab")
     tab_to(FORM3[0], "shift+Tab")

@@ -345,22 +345,32 @@ def pixels(path):
     return w, h, rows
 
 
-def main(test):
+def main(test, companion=None):
     """Runs test(program, output_dir) against the binary named on the command line and
-    reports the result; the program is killed if the test leaves it running."""
+    reports the result; the program is killed if the test leaves it running. A companion,
+    companion(output_dir), starts what the test needs beside the program before the program
+    starts (a screen reader); the test then gets it as a third argument, and its stop() runs
+    after the program's."""
     binary, output_dir = sys.argv[1], sys.argv[2]
-    program = None
+    os.makedirs(output_dir, exist_ok=True)
+    program = beside = None
     try:
+        if companion is not None:
+            beside = companion(output_dir)
         program = Program(binary, output_dir)
-        test(program, output_dir)
+        if beside is None:
+            test(program, output_dir)
+        else:
+            test(program, output_dir, beside)
     except Failure as failure:
-        if program is not None:
-            screenshot_root(os.path.join(output_dir, "failure.png"))
+        screenshot_root(os.path.join(output_dir, "failure.png"))
         print(f"FAIL: {failure}", file=sys.stderr)
         sys.exit(1)
     finally:
         if program is not None:
             program.stop()
+        if beside is not None:
+            beside.stop()
     report = program.sanitizer_report()
     if report:
         print(f"FAIL: sanitizer report: {report} (see {program.stderr_path})", file=sys.stderr)

@@ -1,0 +1,214 @@
+#include "shell/line_edit_accessible.h"
+
+#include <QLineEdit>
+#include <QValidator>
+
+namespace velmora {
+
+namespace {
+
+// -2 asks for the offset of the caret.
+constexpr int kCaretOffset = -2;
+
+} // namespace
+
+LineEditAccessible::LineEditAccessible(QLineEdit* field)
+    : QAccessibleWidget(field, QAccessible::EditableText)
+{
+    addControllingSignal(QStringLiteral("textChanged(const QString&)"));
+    addControllingSignal(QStringLiteral("returnPressed()"));
+}
+
+QLineEdit* LineEditAccessible::lineEdit() const
+{
+    return static_cast<QLineEdit*>(widget());
+}
+
+QString LineEditAccessible::text(QAccessible::Text t) const
+{
+    QString str;
+    if (t == QAccessible::Value)
+        str = lineEdit()->displayText();
+    if (str.isEmpty())
+        str = QAccessibleWidget::text(t);
+    if (str.isEmpty() && t == QAccessible::Description)
+        str = lineEdit()->placeholderText();
+    return str;
+}
+
+void LineEditAccessible::setText(QAccessible::Text t, const QString& text)
+{
+    if (t != QAccessible::Value) {
+        QAccessibleWidget::setText(t, text);
+        return;
+    }
+    QString newText = text;
+    if (const QValidator* validator = lineEdit()->validator()) {
+        int position = 0;
+        if (validator->validate(newText, position) != QValidator::Acceptable)
+            return;
+    }
+    lineEdit()->setText(newText);
+}
+
+QAccessible::State LineEditAccessible::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    const QLineEdit* field = lineEdit();
+    state.editable = true;
+    if (field->isReadOnly())
+        state.readOnly = true;
+    if (field->echoMode() != QLineEdit::Normal)
+        state.passwordEdit = true;
+    state.selectableText = true;
+    return state;
+}
+
+void* LineEditAccessible::interface_cast(QAccessible::InterfaceType t)
+{
+    if (t == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface*>(this);
+    if (t == QAccessible::EditableTextInterface)
+        return static_cast<QAccessibleEditableTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+}
+
+void LineEditAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const
+{
+    *startOffset = *endOffset = 0;
+    if (selectionIndex != 0)
+        return;
+    *startOffset = lineEdit()->selectionStart();
+    *endOffset = *startOffset + static_cast<int>(lineEdit()->selectedText().size());
+}
+
+int LineEditAccessible::selectionCount() const
+{
+    return lineEdit()->hasSelectedText() ? 1 : 0;
+}
+
+void LineEditAccessible::addSelection(int startOffset, int endOffset)
+{
+    setSelection(0, startOffset, endOffset);
+}
+
+void LineEditAccessible::removeSelection(int selectionIndex)
+{
+    if (selectionIndex == 0)
+        lineEdit()->deselect();
+}
+
+void LineEditAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
+{
+    if (selectionIndex == 0)
+        lineEdit()->setSelection(startOffset, endOffset - startOffset);
+}
+
+int LineEditAccessible::cursorPosition() const
+{
+    return lineEdit()->cursorPosition();
+}
+
+void LineEditAccessible::setCursorPosition(int position)
+{
+    lineEdit()->setCursorPosition(position);
+}
+
+QString LineEditAccessible::text(int startOffset, int endOffset) const
+{
+    if (startOffset > endOffset)
+        return QString();
+    return lineEdit()->displayText().mid(startOffset, endOffset - startOffset);
+}
+
+QString LineEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                             int* startOffset, int* endOffset) const
+{
+    if (offset == kCaretOffset)
+        offset = cursorPosition();
+    return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset, endOffset);
+}
+
+QString LineEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                            int* startOffset, int* endOffset) const
+{
+    if (offset == kCaretOffset)
+        offset = cursorPosition();
+    return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset, endOffset);
+}
+
+QString LineEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                         int* startOffset, int* endOffset) const
+{
+    if (offset == kCaretOffset)
+        offset = cursorPosition();
+    return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+}
+
+int LineEditAccessible::characterCount() const
+{
+    return static_cast<int>(lineEdit()->displayText().size());
+}
+
+QRect LineEditAccessible::characterRect(int offset) const
+{
+    const QString character = text(offset, offset + 1);
+    if (character.isEmpty())
+        return QRect();
+    // The field tells which offset lies under a point, not where an offset lies: the left
+    // edge of the character is the first point whose offset is past the one before it.
+    QLineEdit* field = lineEdit();
+    const int y = field->height() / 2;
+    int low = 0;
+    int high = field->width();
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (field->cursorPositionAt(QPoint(middle, y)) < offset + 1)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    const QFontMetrics metrics(field->font());
+    const int width = metrics.horizontalAdvance(character);
+    QRect rect(low - width / 2, (field->height() - metrics.height()) / 2, width, metrics.height());
+    rect.moveTo(field->mapToGlobal(rect.topLeft()));
+    return rect;
+}
+
+int LineEditAccessible::offsetAtPoint(const QPoint& point) const
+{
+    return lineEdit()->cursorPositionAt(lineEdit()->mapFromGlobal(point));
+}
+
+void LineEditAccessible::scrollToSubstring(int startIndex, int endIndex)
+{
+    lineEdit()->setCursorPosition(endIndex);
+    lineEdit()->setCursorPosition(startIndex);
+}
+
+QString LineEditAccessible::attributes(int offset, int* startOffset, int* endOffset) const
+{
+    // A field has no attributes of its own: its whole text is one run, which holds every
+    // offset, the one just past the last character included.
+    Q_UNUSED(offset);
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return QString();
+}
+
+void LineEditAccessible::deleteText(int startOffset, int endOffset)
+{
+    lineEdit()->setText(lineEdit()->text().remove(startOffset, endOffset - startOffset));
+}
+
+void LineEditAccessible::insertText(int offset, const QString& text)
+{
+    lineEdit()->setText(lineEdit()->text().insert(offset, text));
+}
+
+void LineEditAccessible::replaceText(int startOffset, int endOffset, const QString& text)
+{
+    lineEdit()->setText(lineEdit()->text().replace(startOffset, endOffset - startOffset, text));
+}
+
+} // namespace velmora

@@ -1,0 +1,320 @@
+"""The whole road with the real screen reader, by keyboard alone: Orca, speaking Italian
+through speech-dispatcher into libao's null output (no sound card needed), in the private
+X session with its accessibility bus. What Orca says is read from its debug log, whose
+"SPEECH OUTPUT" lines are the utterances it sends to speech.
+
+Heard on the way: the calibration bar's ratio as it gets the focus and after an arrow, the
+ratio field whole, each window's heading after its caption, BETA0 whole ("170", not "17"),
+a refused field's message and then the field itself, described as not valid, the plot's
+description after "AVANTI" and on the focused drawing, three steps along the blend curve
+(with the ring that shows them on the screen) and what "Traccia linee di LIVELLO" drew,
+which takes the ring away.
+
+If Orca or speech-dispatcher cannot run here, the test says why and fails."""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(__file__))
+import velmora_e2e as e2e
+
+# A machine under load can take many seconds for the screen reader's first reading of a
+# window; every wait is for something said, and generous.
+START_TIMEOUT = 90
+SAY_TIMEOUT = 45
+
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?:\s*\{[^}]*\})?\s*$")
+
+SPEECHD_CONF = """AddModule "dummy" "sd_dummy" ""
+DefaultModule dummy
+AudioOutputMethod "libao"
+LogLevel 3
+"""
+
+DEFAULTS = ("Ellisse in nero con semiassi 15 e 10. Parabola in nero con parametro p 10 e "
+            "fuoco O' in x 30, y 20. Curva intermedia 1 in verde: 171 punti, senza linee di "
+            "livello.")
+LEVEL_LINES = "Curva intermedia 2 in verde acqua: 171 punti, 34 linee di livello in rosso scuro."
+STEPS = ["passo 1 di 171, peso 0,01, x 15,2, y 0,3",
+         "passo 2 di 171, peso 0,02, x 15,3, y 0,8",
+         "passo 3 di 171, peso 0,03, x 15,5, y 1,2"]
+
+
+def normal(text):
+    """An utterance without the full stop Orca adds to a phrase of its own."""
+    return text.strip().rstrip(".")
+
+
+class Orca:
+    """Orca with its own home, its speech server with its own configuration, and the log of
+    what Orca said."""
+
+    def __init__(self, out):
+        self.processes = []
+        self.speechd_log = self.script_log = None
+        try:
+            self.start(out)
+        except BaseException:
+            self.stop()
+            raise
+
+    def start(self, out):
+        for tool in ("orca", "speech-dispatcher", "script", "unshare"):
+            e2e.check(shutil.which(tool), f"{tool} is not installed (scripts/deps lists it)")
+        self.out = out
+        home = os.path.join(out, "orca-home")
+        shutil.rmtree(home, ignore_errors=True)
+        config = os.path.join(home, ".config", "speech-dispatcher")
+        os.makedirs(config)
+        with open(os.path.join(config, "speechd.conf"), "w") as conf:
+            conf.write(SPEECHD_CONF)
+        # libao reads its default driver from the home: the null one, which plays nothing.
+        with open(os.path.join(home, ".libao"), "w") as libao:
+            libao.write("default_driver=null\nquiet\n")
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"))
+        runtime = os.environ["XDG_RUNTIME_DIR"]
+        self.socket = os.path.join(runtime, "speech-dispatcher", "speechd.sock")
+        self.log_path = os.path.join(out, "orca.log")
+        # What an earlier run heard is not heard now.
+        if os.path.exists(self.log_path):
+            os.remove(self.log_path)
+
+        # speech-dispatcher refuses to start in a locale that is not generated (Debian
+        # generates none but C by default); the language it speaks is Orca's to choose.
+        speechd_env = dict(env, LC_ALL="C.UTF-8")
+        speechd_env.pop("LANG", None)
+        self.speechd_log = open(os.path.join(out, "speech-dispatcher.log"), "w")
+        self.processes.append(subprocess.Popen(
+            ["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", config,
+             "--log-dir", out],
+            env=speechd_env, stdout=self.speechd_log, stderr=subprocess.STDOUT,
+            start_new_session=True))
+        e2e.wait_until(lambda: os.path.exists(self.socket) or self.ended(0), START_TIMEOUT,
+                       "speech-dispatcher's socket")
+        e2e.check(not self.ended(0), "speech-dispatcher did not start: "
+                  f"{self.tail(os.path.join(out, 'speech-dispatcher.log'))}")
+
+        # Orca runs once per user on a machine: it refuses to start beside another Orca of
+        # the user, or with --replace kills it, whatever its session (a developer's own
+        # screen reader, another run of this test). In a process namespace of its own it
+        # sees no other, and it ends with the namespace. Its debug log goes through a
+        # terminal, so that each line is written as it is said; script ends when its input
+        # does, which is kept open.
+        orca_env = dict(env, LANG="it_IT.UTF-8", LANGUAGE="it")
+        orca_env.pop("LC_ALL", None)
+        alone = ["unshare", "--pid", "--fork", "--kill-child", "--mount-proc"]
+        if os.geteuid() != 0:
+            alone.append("--map-current-user")
+        # Inside a chroot the namespace cannot have a /proc of its own: there Orca runs as
+        # it is, the only screen reader of the machine's fresh system.
+        if subprocess.run(alone + ["true"], capture_output=True).returncode != 0:
+            alone = []
+        self.script_log = open(os.path.join(out, "orca.stdout"), "w")
+        self.processes.append(subprocess.Popen(
+            alone + ["script", "-q", "-f", "-c", "exec orca --debug-file=/dev/stdout",
+                     self.log_path],
+            env=orca_env, stdin=subprocess.PIPE, stdout=self.script_log,
+            stderr=subprocess.STDOUT, start_new_session=True))
+        try:
+            e2e.wait_until(lambda: self.said() or self.ended(1), START_TIMEOUT,
+                           "Orca's first words")
+        except e2e.Failure:
+            raise e2e.Failure(f"Orca said nothing in {START_TIMEOUT} s: {self.tail()}")
+        e2e.check(not self.ended(1) and self.said(),
+                  f"Orca did not start: {self.tail()}\n{self.tail(self.script_log.name)}")
+        e2e.check("Speech Dispatcher service failed to connect" not in self.log(),
+                  f"Orca cannot reach speech-dispatcher: {self.tail()}")
+        self.mark = len(self.said())
+
+    def ended(self, index):
+        return self.processes[index].poll() is not None
+
+    def log(self):
+        try:
+            with open(self.log_path, errors="replace") as log:
+                return log.read()
+        except FileNotFoundError:
+            return ""
+
+    def tail(self, path=None, lines=15):
+        if path:
+            with open(path, errors="replace") as log:
+                text = log.read()
+        else:
+            text = self.log()
+        return "\n".join(text.splitlines()[-lines:]) or "(nothing written)"
+
+    def said(self):
+        """Everything Orca has said so far, utterance by utterance."""
+        found = []
+        for line in self.log().splitlines():
+            match = SPEECH.search(line.replace("\r", ""))
+            if match:
+                found.append(match.group(1))
+        return found
+
+    def hear(self, *texts, timeout=SAY_TIMEOUT):
+        """Waits until Orca has said each text, in this order, after what was heard last
+        (each a whole utterance, give or take Orca's full stop)."""
+        for text in texts:
+            def heard():
+                said = self.said()
+                for index in range(self.mark, len(said)):
+                    if normal(said[index]) == normal(text):
+                        return index + 1
+                return None
+            try:
+                self.mark = e2e.wait_until(heard, timeout, f"Orca to say {text!r}")
+            except e2e.Failure:
+                recent = self.said()[max(0, self.mark - 3):]
+                raise e2e.Failure(f"Orca did not say {text!r}; it said {recent}")
+
+    def hear_together(self, *texts, timeout=SAY_TIMEOUT):
+        """Waits until Orca has said each text after what was heard last, in any order:
+        what a window tells as it opens and what Orca says of the window itself."""
+        start = self.mark
+        ends = []
+        for text in texts:
+            self.mark = start
+            self.hear(text, timeout=timeout)
+            ends.append(self.mark)
+        self.mark = max(ends)
+
+    def hear_containing(self, part, timeout=SAY_TIMEOUT):
+        """Waits for an utterance that holds the part (a control's name with the role Orca
+        names it by)."""
+        def heard():
+            said = self.said()
+            for index in range(self.mark, len(said)):
+                if part in said[index]:
+                    return index + 1
+            return None
+        try:
+            self.mark = e2e.wait_until(heard, timeout, f"Orca to say {part!r}")
+        except e2e.Failure:
+            raise e2e.Failure(f"Orca said nothing with {part!r}; it said "
+                              f"{self.said()[max(0, self.mark - 3):]}")
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                os.killpg(process.pid, signal.SIGTERM)
+                try:
+                    process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    os.killpg(process.pid, signal.SIGKILL)
+                    process.wait()
+        for log in (self.speechd_log, self.script_log):
+            if log:
+                log.close()
+
+
+def key_to(orca, key, name):
+    """A key that moves the focus; Orca names the control it lands on."""
+    e2e.key(key)
+    orca.hear_containing(name)
+
+
+def white_pixels(path, centre, reach=14):
+    """Pixels of pure white around a place of the screenshot: the ring's inside. Nothing
+    the program draws is pure white, and the window's background is a light grey."""
+    x, y = centre
+    return int(e2e.run("convert", path, "-alpha", "off", "-crop",
+                       f"{2 * reach}x{2 * reach}+{x - reach}+{y - reach}", "+repage", "-fill",
+                       "black", "+opaque", "rgb(255,255,255)", "-format",
+                       "%[fx:round(w*h*mean)]", "info:"))
+
+
+def test(program, out, orca):
+    pid = program.process.pid
+    program.window("Form1")
+    orca.hear("Form1")
+    orca.hear_containing("AVANTI")
+    e2e.key("space")
+
+    # The calibration: its heading, then the bar with the ratio the field shows.
+    form2 = program.window("Form2")
+    orca.hear("Form2", "Per calibrare l' impostazione corretta della risoluzione dello SCHERMO")
+    orca.hear_containing("Rapporto altezza/larghezza")
+    orca.hear("0,51")
+    e2e.key("Right")
+    orca.hear("0,55")
+    key_to(orca, "Tab", "Valore del rapporto altezza/larghezza")
+    orca.hear("0,55 selezionato")
+    key_to(orca, "Tab", "OK - continua")
+    e2e.key("space")
+
+    # The entry window: its heading, BETA0 whole.
+    program.window("Form3")
+    orca.hear("Form3", "IMPOSTARE I VALORI DELLE COSTANTI")
+    orca.hear_containing("AVANTI")
+    key_to(orca, "Tab", "ESCI")
+    for name in (" Asse Maggiore", "Asse Minore", "PARAMETRO = p", "Valore di BETA0"):
+        key_to(orca, "Tab", name)
+    orca.hear("170 selezionato")
+    e2e.check("17 selezionato" not in [normal(t) for t in orca.said()],
+              "BETA0 was heard without its last digit")
+
+    # A refused field: its message, then the focus back on it, described as not valid.
+    for name in ("PARAMETRO = p", "Asse Minore", " Asse Maggiore"):
+        key_to(orca, "shift+Tab", name)
+    orca.hear("15 selezionato")
+    e2e.type_text("abc")
+    key_to(orca, "shift+Tab", "ESCI")
+    key_to(orca, "shift+Tab", "AVANTI")
+    e2e.key("space")
+    e2e.message_box(pid)
+    orca.hear("Asse Magg.di A non è un numero")
+    orca.hear_containing("OK")
+    e2e.key("Return")
+    # Back in Form3 (whose name Orca says only when the window's activation reaches it
+    # before the focus does), on the emptied field.
+    orca.hear_containing(" Asse Maggiore")
+    orca.hear("valore non valido")
+    e2e.type_text("15")
+    key_to(orca, "shift+Tab", "ESCI")
+    key_to(orca, "shift+Tab", "AVANTI")
+    e2e.key("space")
+
+    # The plot: its description as it is drawn, and again on the focused drawing.
+    form4 = program.window("Form4")
+    orca.hear_together("Form4", DEFAULTS)
+    e2e.wait_until(lambda: (e2e.focused() or ())[:2] == ("push button", "ESCI"), SAY_TIMEOUT,
+                   "the focus on ESCI")
+    key_to(orca, "shift+Tab", "Grafico")
+    orca.hear(DEFAULTS)
+
+    # Three steps along the curve, the third ringed on the screen.
+    for step in STEPS:
+        e2e.key("Right")
+        orca.hear(step)
+    _, _, width, height = form4.geometry()
+    # The third blend point (15.49, 1.24) about the centre (75, 41.25) of a scale 150 wide
+    # and 82.5 high (the ratio 0.55).
+    ring = (round((75 + 15.486845) * width / 150), round((41.25 - 1.241726) * height / 82.5))
+    e2e.wait_until(lambda: white_pixels(program.shot(form4, "walk.png"), ring) >= 20, 10,
+                   "the ring round the third dot")
+
+    # Level lines: what they drew is told, and the ring is gone.
+    for name in ("ESCI", "Cancella e riprendi", "RIPRENDI", "Traccia linee di LIVELLO"):
+        key_to(orca, "Tab", name)
+    e2e.key("space")
+    orca.hear(LEVEL_LINES)
+    e2e.wait_until(lambda: white_pixels(program.shot(form4, "level-lines.png"), ring) == 0, 10,
+                   "the ring gone after the level lines")
+
+    for name in ("RIPRENDI", "Cancella e riprendi", "ESCI"):
+        key_to(orca, "shift+Tab", name)
+    e2e.key("space")
+    program.check_exit("after ESCI")
+    print("Orca said:\n  " + "\n  ".join(orca.said()))
+
+
+e2e.main(test, companion=Orca)
