@@ -73,13 +73,8 @@ def test(program, out):
     program.window("Form1").click_twips(3600, 5640, 2895, 855)  # AVANTI
     form2 = program.window("Form2")
     e2e.wait_until(lambda: e2e.active_window_name() == "Form2", what="Form2 active")
-    # The calibration to the screen's ratio (see test_plot.py), then the plot.
-    _, _, width, height = form2.geometry()
-    position = max(2, round((height / width - 0.51) / 0.02))
-    for _ in range(position - 1):
-        form2.click_pixels((480 + 5895) // 15 - 6, (1080 + 255 // 2) // 15)
-    ratio = f"{position * 0.02 + 0.51:.2f}".replace(".", ",")
-    e2e.wait_until(lambda: ("text", ratio) in e2e.accessible_texts(), what=f"Incr {ratio}")
+    # Square pixels, then the plot.
+    e2e.calibrate_to_square_pixels(form2)
     form2.click_twips(3120, 2880, 1575, 615)  # OK - continua
     e2e.wait_until(lambda: e2e.active_window_name() == "Form3", what="Form3 active")
     program.window("Form3").click_twips(4080, 6000, 1935, 735)  # AVANTI

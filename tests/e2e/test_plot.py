@@ -25,15 +25,8 @@ def test(program, out):
     e2e.wait_until(form2.is_maximised, what="Form2 maximised")
     e2e.wait_until(lambda: e2e.active_window_name() == "Form2", what="Form2 active")
 
-    # Square pixels: a unit is as long down as across when the ratio is the client area's
-    # height over its width. Position p of the scroll bar gives p * 0.02 + 0.51, and the
-    # bar starts at 1; the right arrow of HScroll1 (480, 1080; 5895 x 255 twips).
-    _, _, width, height = form2.geometry()
-    position = max(2, round((height / width - 0.51) / 0.02))
-    for _ in range(position - 1):
-        form2.click_pixels((480 + 5895) // 15 - 6, (1080 + 255 // 2) // 15)
-    ratio = f"{position * 0.02 + 0.51:.2f}".replace(".", ",")
-    e2e.wait_until(lambda: ("text", ratio) in e2e.accessible_texts(), what=f"Incr {ratio}")
+    # Square pixels: a unit as long down as across.
+    incr, _ = e2e.calibrate_to_square_pixels(form2)
     program.shot(form2, "form2-calibrated.png")
     form2.click_twips(3120, 2880, 1575, 615)  # OK - continua
 
@@ -45,7 +38,6 @@ def test(program, out):
     e2e.wait_until(form4.is_maximised, what="Form4 maximised")
     e2e.wait_until(lambda: e2e.active_window_name() == "Form4", what="Form4 active")
     _, _, width, height = form4.geometry()
-    incr = position * 0.02 + 0.51
 
     def at(x, y, size=12):
         """A box of size pixels around the point (x, y) from the plot centre, y upwards."""

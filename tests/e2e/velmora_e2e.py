@@ -200,6 +200,22 @@ SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak|Memory|Thread)Sanitizer|run
                               r"SUMMARY: (Address|Undefined|Leak)")
 
 
+def calibrate_to_square_pixels(form2):
+    """Clicks the right arrow of the calibration's bar until a unit is as long down as
+    across, that is until the ratio is the client area's height over its width, and waits
+    for the window to say so. Position p of the bar gives p * 0.02 + 0.51, and the bar
+    starts at 1; the right arrow of HScroll1 lies at (480, 1080), 5895 x 255 twips.
+    Returns the ratio, and the text the window writes it in."""
+    _, _, width, height = form2.geometry()
+    position = max(2, round((height / width - 0.51) / 0.02))
+    for _ in range(position - 1):
+        form2.click_pixels((480 + 5895) // 15 - 6, (1080 + 255 // 2) // 15)
+    incr = position * 0.02 + 0.51
+    ratio = f"{incr:.2f}".replace(".", ",")
+    wait_until(lambda: ("text", ratio) in accessible_texts(), what=f"Incr {ratio}")
+    return incr, ratio
+
+
 def message_box(pid, timeout=10.0):
     """The open message box: its window (caption = the application's title)."""
     return wait_window("^Bezier - Ellisse e Parabola$", pid, timeout)
