@@ -11,11 +11,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStandardPaths>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -107,6 +111,17 @@ void FigureMenu::save()
     });
     dialog.setDirectory(startFolder());
     dialog.selectFile(m_name + QStringLiteral(".png"));
+    // The list's headings whole ("Dimensione" is wider than the column the dialog gives it);
+    // the user can still move the columns' edges.
+    for (QTreeView* list : dialog.findChildren<QTreeView*>()) {
+        QHeaderView* header = list->header();
+        QList<int> widths;
+        for (int column = 0; column < header->count(); ++column)
+            widths.append(header->sectionSize(column));
+        header->resizeSections(QHeaderView::ResizeToContents);
+        for (int column = 0; column < header->count(); ++column)
+            header->resizeSection(column, std::max(widths[column], header->sectionSize(column)));
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString fileName = dialog.selectedFiles().constFirst();

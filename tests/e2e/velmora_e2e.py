@@ -5,6 +5,7 @@ screen reader would hear read from the accessibility tree."""
 
 import os
 import re
+import shutil
 import subprocess
 import sys
 import time
@@ -150,6 +151,13 @@ class Program:
         full_env["LANG"] = "it_IT.UTF-8"
         full_env.pop("LC_ALL", None)
         full_env.pop("LC_NUMERIC", None)
+        # The toolkit keeps the file dialog's folders and columns in the user's settings: a
+        # settings folder of the run's own, so that no run starts from what an earlier one
+        # left there, and none touches the user's.
+        config = os.path.join(output_dir, "config")
+        shutil.rmtree(config, ignore_errors=True)
+        os.makedirs(config)
+        full_env["XDG_CONFIG_HOME"] = config
         full_env.update(env or {})
         self.stderr_path = os.path.join(output_dir, "velmora.stderr")
         self._stderr = open(self.stderr_path, "w")
