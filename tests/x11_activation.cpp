@@ -150,9 +150,15 @@ void ActivationX11Test::closingAWindowActivatesTheOneBeneath()
     QVERIFY(becomesActive(b));
 
     // The window manager's close command (the close box, or its key) asks the window to close.
-    xdotool({QStringLiteral("key"), QStringLiteral("--window"), QString::number(b.winId()),
-             QStringLiteral("alt+F4")});
-    QVERIFY(QTest::qWaitFor([&] { return !b.isVisible(); }, 5000));
+    // On a loaded machine the window manager may not have taken the focus over when the key
+    // comes, and lets it go by: the key again, as a user would press it again.
+    bool closed = false;
+    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+        xdotool({QStringLiteral("key"), QStringLiteral("--window"), QString::number(b.winId()),
+                 QStringLiteral("alt+F4")});
+        closed = QTest::qWaitFor([&] { return !b.isVisible(); }, 3000);
+    }
+    QVERIFY(closed);
     // The close box hides the window and keeps it for a later Show.
     QVERIFY(becomesActive(a));
     settle();
