@@ -71,15 +71,16 @@ bool FigureMenu::eventFilter(QObject* watched, QEvent* event)
             // The right button opens the menu where it was pressed; the Menu key in the
             // middle of the drawing.
             const auto* request = static_cast<QContextMenuEvent*>(event);
-            popUp(request->reason() == QContextMenuEvent::Mouse
-                      ? request->globalPos()
-                      : m_area->mapToGlobal(m_area->rect().center()));
+            if (request->reason() == QContextMenuEvent::Mouse)
+                popUp(request->globalPos(), false);
+            else
+                popUp(m_area->mapToGlobal(m_area->rect().center()), true);
             return true;
         }
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
-                popUp(m_area->mapToGlobal(m_area->rect().center()));
+                popUp(m_area->mapToGlobal(m_area->rect().center()), true);
                 return true;
             }
         }
@@ -87,9 +88,13 @@ bool FigureMenu::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void FigureMenu::popUp(const QPoint& at)
+void FigureMenu::popUp(const QPoint& at, bool byKeyboard)
 {
     m_menu->popup(at);
+    // Opened by a key, the menu starts on its first command, as menus opened from the
+    // keyboard do: the arrows go on from there, and a screen reader says where the user is.
+    if (byKeyboard)
+        m_menu->setActiveAction(m_save);
 }
 
 void FigureMenu::save()

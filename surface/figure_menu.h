@@ -39,7 +39,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void popUp(const QPoint& at);
+    void popUp(const QPoint& at, bool byKeyboard);
 
     DrawingArea* m_area;
     QString m_name;

@@ -722,6 +722,10 @@ void ExportTest::menuOnTheDrawing()
     QVERIFY2((menu->geometry().topLeft() - expected).manhattanLength() <= 1 ||
                  menu->geometry().contains(expected),
              qPrintable(QStringLiteral("menu at %1, %2").arg(menu->x()).arg(menu->y())));
+    // Opened by a key, the menu starts on its first command (what a screen reader then
+    // says); by the mouse, on none.
+    QCOMPARE(menu->activeAction(),
+             how == QLatin1String("mouse") ? nullptr : Road::menuOf(form4).saveAction());
     menu->close();
 }
 

@@ -302,6 +302,15 @@ def test(program, out, orca):
     e2e.wait_until(lambda: white_pixels(program.shot(form4, "walk.png"), ring) >= 20, 10,
                    "the ring round the third dot")
 
+    # The drawing's menu by the keyboard: its commands are heard, and closing it goes back
+    # to the drawing.
+    e2e.key("shift+F10")
+    orca.hear_containing("Salva immagine")
+    e2e.key("Down")
+    orca.hear_containing("Copia immagine")
+    e2e.key("Escape")
+    orca.hear_containing("Grafico")
+
     # Level lines: what they drew is told, and the ring is gone.
     for name in ("ESCI", "Cancella e riprendi", "RIPRENDI", "Traccia linee di LIVELLO"):
         key_to(orca, "Tab", name)
