@@ -5,15 +5,17 @@
 #include <new>
 #include <vector>
 
+#if defined(__linux__)
 #include <sys/mman.h>
+#endif
 
 namespace velmora {
 
-// An allocator for the vector copy's large tables: a block of 2 MiB or more is placed on
-// 2 MiB boundaries and offered to the system for large pages. The tables are read at random
-// places (a hash of the dot's place), so with small pages nearly every lookup would also miss
-// the address translation cache; a few large pages cover a whole table. Smaller blocks, and
-// a system that declines, get ordinary memory.
+// An allocator for the vector copy's large tables (docs/performance.md): a block of 2 MiB
+// or more is placed on 2 MiB boundaries and offered to the system for large pages. The
+// tables are read at random places (a hash of the dot's place), so with small pages nearly
+// every lookup would also miss the address translation cache; a few large pages cover a
+// whole table. Smaller blocks, and a system that declines, get ordinary memory.
 template <class T> struct LargePageAllocator {
     using value_type = T;
     static constexpr std::size_t kLargePage = std::size_t(2) << 20;
@@ -30,7 +32,7 @@ template <class T> struct LargePageAllocator {
         void* block = std::aligned_alloc(kLargePage, rounded);
         if (!block)
             throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
+#if defined(__linux__)
         madvise(block, rounded, MADV_HUGEPAGE);
 #endif
         return static_cast<T*>(block);
