@@ -62,10 +62,15 @@ std::uint64_t lineHash(const auto& line)
     return mix(pair(line.x1, line.y1) ^ mix(pair(line.x2, line.y2) ^ mix(line.style)));
 }
 
-// A position in device pixels to the nearest quarter.
+// A position in device pixels to the nearest quarter: the floor of p * 4 + 1/2, by the
+// conversion that truncates, less one below a negative whole number. The clipped ends lie
+// within a margin of the view, far inside the range the conversion takes; a call of the
+// library's floor cost a fifth of a line drawn for the first time.
 std::int32_t quarters(double p)
 {
-    return static_cast<std::int32_t>(std::floor(p * 4.0 + 0.5));
+    const double q = p * 4.0 + 0.5;
+    const auto truncated = static_cast<std::int64_t>(q);
+    return static_cast<std::int32_t>(truncated - (q < static_cast<double>(truncated) ? 1 : 0));
 }
 
 std::uint32_t bits(float value)
