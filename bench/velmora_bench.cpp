@@ -190,6 +190,9 @@ void longBlendRun(benchmark::State& state, bool levelLines)
                         repaint(*session->form4);
                     }};
     const Path geometry{"geometry", [&] { blendGeometry(c, frame, levelLines, miocolor); }};
+    // Drawn once before the time, so that every timed run draws again what the surface
+    // holds, whatever ran before (the first drawing after Cls is a workload of its own).
+    full.run();
     if (!levelLines) {
         together(state, {full, geometry});
         return;
@@ -227,6 +230,9 @@ void firstBlendRun(benchmark::State& state, bool levelLines)
                           surface.Cls();
                           repaint(form4);
                       }}});
+    // The window left holding a run, as the other workloads find it.
+    form4.Form_Activate();
+    repaint(form4);
 }
 
 // Workload 4: clearing the full backing image and repainting the window from it: the
