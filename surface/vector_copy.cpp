@@ -353,13 +353,13 @@ void VectorCopy::enter(Table<Cell, Drawn>& table, Drawn drawing, std::size_t cel
     ++table.drawn;
 }
 
-std::size_t VectorCopy::findDot(std::uint64_t key)
+std::size_t VectorCopy::findDot(std::uint64_t key, std::uint64_t hash)
 {
     grow(m_dots, [](const DotCell& cell) { return dotHash(cell); });
     const auto high = std::uint32_t(key >> 32);
     const auto low = std::uint32_t(key);
     const std::size_t mask = m_dots.cells.size() - 1;
-    for (std::size_t i = std::size_t(mix(key) >> m_dots.shift);; i = (i + 1) & mask) {
+    for (std::size_t i = std::size_t(hash >> m_dots.shift);; i = (i + 1) & mask) {
         DotCell& cell = m_dots.cells[i];
         if (!cell.place) {
             cell = DotCell{high, low, 0, 0, 0};
@@ -486,18 +486,23 @@ void VectorCopy::addDots(std::span<const DotBatch::Dot> dots, double xFactor, do
     // each cell names, so that the cache misses of a batch overlap rather than come one
     // after another. (Read right after the cells were asked for, the cells would be waited
     // for one by one.)
+    // The hashes of their places are kept for the lookups themselves.
     const DotCell* cells = nullptr;
     std::size_t homes[DotBatch::kCapacity];
     std::uint64_t keys[DotBatch::kCapacity];
+    std::uint64_t hashes[DotBatch::kCapacity];
+    std::size_t hashed = 0;
     const std::size_t n = std::min<std::size_t>(dots.size(), DotBatch::kCapacity);
     if ((follow >= limit || dots.size() > limit - follow) && !table.cells.empty()) {
+        hashed = n;
         cells = table.cells.data();
         const std::size_t mask = table.cells.size() - 1;
         for (std::size_t i = 0; i < n; ++i) {
             const auto qx = std::uint64_t(static_cast<std::int64_t>(dots[i].x * xQuarters + kBias));
             const auto qy = std::uint64_t(static_cast<std::int64_t>(dots[i].y * yQuarters + kBias));
             keys[i] = (qx << 40) | (qy << 16) | penKey;
-            homes[i] = std::size_t(mix(keys[i]) >> table.shift) & mask;
+            hashes[i] = mix(keys[i]);
+            homes[i] = std::size_t(hashes[i] >> table.shift) & mask;
             __builtin_prefetch(cells + homes[i]);
         }
         if (table.ring.empty())
@@ -588,7 +593,8 @@ void VectorCopy::addDots(std::span<const DotBatch::Dot> dots, double xFactor, do
             continue;
         store();
         const std::uint64_t place = nextDotPlace();
-        const std::size_t c = findDot((qx << 40) | (qy << 16) | penKey);
+        const std::uint64_t key = (qx << 40) | (qy << 16) | penKey;
+        const std::size_t c = findDot(key, i < hashed ? hashes[i] : mix(key));
         const DotDrawn drawing{position, map << kMappingShift, 0};
         bool same = false;
         const std::uint64_t at = findAgain(table, drawing, c, m_largestDotRing, same);

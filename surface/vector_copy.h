@@ -178,7 +178,8 @@ private:
     void enter(Table<Cell, Drawn>& table, Drawn drawing, std::size_t cell, std::uint32_t before,
                std::size_t largestRing);
 
-    std::size_t findDot(std::uint64_t key);
+    // The cell of a dot's place (its key and the key's hash), added if new.
+    std::size_t findDot(std::uint64_t key, std::uint64_t hash);
     std::size_t findLine(const LineCell& line);
     void dotAgain(std::uint64_t at, QRgb colour, std::uint64_t place);
     // The stretches reach the cells of the entries before upTo, and the lines' entries
