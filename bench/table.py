@@ -29,6 +29,15 @@ def start_medians(path):
             for name, r in runs.items()}
 
 
+def real_run_medians(path):
+    """By (real or bare, activation or lines, steps), the median CPU time in milliseconds."""
+    runs = {}
+    for line in open(path):
+        who, kind, steps, ms = line.split()
+        runs.setdefault((who, kind, int(steps)), []).append(float(ms))
+    return {key: statistics.median(values) for key, values in runs.items()}
+
+
 def time(us):
     return f"{us / 1e3:.1f} ms" if us >= 1e3 else f"{us:.0f} µs"
 
@@ -47,6 +56,11 @@ def main():
     ratio_row("2 plot activation, Incr 0.75", "plotActivation", 1.25)
     ratio_row("3 CALCOLA, BETA0 1e6, level lines", "longBlendRun/levelLines", 1.4)
     ratio_row("  the same without level lines", "longBlendRun/withoutLines", 1.25)
+    # The same runs as the first drawing after Cls: the vector copy takes every dot anew.
+    for name, run in (("  level lines, first drawing after Cls", "firstBlendRun/levelLines"),
+                      ("  no level lines, first drawing after Cls", "firstBlendRun/withoutLines")):
+        m = d[run]
+        rows.append((name, time(m["full"]), time(m["geometry"]), f"{m['ratio']:.2f}", "", ""))
     # What keeping long runs responsive adds to workload 3: the progress checks measured on
     # its geometry, as a share of the whole run.
     lines = d["longBlendRun/levelLines"]
@@ -63,6 +77,19 @@ def main():
                  f"{vm / mm:.2f}", "≤ 1.2", "yes" if vm / mm <= 1.2 else "no"))
     rows.append(("peak memory at start", f"{vk / 1024:.1f} MiB", f"{mk / 1024:.1f} MiB (minimal)",
                  f"{vk / mk:.2f}", "≤ 1.15", "yes" if vk / mk <= 1.15 else "no"))
+
+    # The real program through its windows, each long run minus a short one, against the
+    # same difference of the bare arithmetic in a process of its own (bench/real_run.py).
+    r = real_run_medians(sys.argv[3])
+    for name, kind, steps, limit in (("5 real program, 1e7 steps, through its windows",
+                                      "activation", 10_000_000, 1.25),
+                                     ("6 real program, Traccia linee di LIVELLO, 1e6",
+                                      "lines", 1_000_000, 1.5)):
+        short = min(n for (_, k, n) in r if k == kind)
+        real = r[("real", kind, steps)] - r[("real", kind, short)]
+        bare = r[("bare", kind, steps)] - r[("bare", kind, short)]
+        rows.append((name, f"{real:.0f} ms CPU", f"{bare:.0f} ms (bare loop)", f"{real / bare:.2f}",
+                     f"≤ {limit}", "yes" if real / bare <= limit else "no"))
 
     header = ("workload", "full", "geometry alone", "ratio", "target", "met")
     widths = [max(len(str(row[i])) for row in rows + [header]) for i in range(len(header))]

@@ -3,6 +3,7 @@
 // same loops computing the same positions and writing nothing), so that full / geometry
 // says what the drawing costs.
 #include "app/program.h"
+#include "blend_geometry.h"
 #include "calibration/form2.h"
 #include "entry/form3.h"
 #include "figure_geometry.h"
@@ -28,6 +29,7 @@
 #include <vector>
 
 using namespace velmora;
+using velmora::bench::blendGeometry;
 
 namespace {
 
@@ -136,38 +138,6 @@ plot::BlendConstants defaultConstants(double beta0 = 170)
     return {15, 10, 10, beta0, 75, 250, 30, 20, plot::degreeFactor()};
 }
 
-// The positions and colour indexes of one blend run, handed nowhere. keepGoing is asked
-// before every step, as a long run asks whether it was cancelled.
-template <class KeepGoing>
-void blendGeometry(const plot::BlendConstants& c, const plot::PlotFrame& frame, bool levelLines,
-                   std::int16_t& miocolor, KeepGoing&& keepGoing)
-{
-    miocolor = static_cast<std::int16_t>(miocolor + 1);
-    plot::LevelLineCadence cadence;
-    plot::traceBlend(c, frame, [&](const plot::BlendStep& step) {
-        if (!keepGoing(step.k))
-            return false;
-        if (step.end != plot::StepEnd::Drawn)
-            return true;
-        benchmark::DoNotOptimize(frame.toDrawing(step.blend));
-        benchmark::DoNotOptimize(miocolor + 1);
-        if (levelLines && cadence.atDrawnDot()) {
-            benchmark::DoNotOptimize(frame.toDrawing(step.ellipse));
-            benchmark::DoNotOptimize(frame.toDrawing(step.parabola));
-            benchmark::DoNotOptimize(miocolor + 2);
-        }
-        if (miocolor > 12)
-            miocolor = 1;
-        return true;
-    });
-}
-
-void blendGeometry(const plot::BlendConstants& c, const plot::PlotFrame& frame, bool levelLines,
-                   std::int16_t& miocolor)
-{
-    blendGeometry(c, frame, levelLines, miocolor, [](double) { return true; });
-}
-
 plot::PlotFrame frame075()
 {
     const float height = heightFor(150, session->program.values().Incr);
@@ -220,6 +190,9 @@ void longBlendRun(benchmark::State& state, bool levelLines)
                         repaint(*session->form4);
                     }};
     const Path geometry{"geometry", [&] { blendGeometry(c, frame, levelLines, miocolor); }};
+    // Drawn once before the time, so that every timed run draws again what the surface
+    // holds, whatever ran before (the first drawing after Cls is a workload of its own).
+    full.run();
     if (!levelLines) {
         together(state, {full, geometry});
         return;
@@ -230,6 +203,36 @@ void longBlendRun(benchmark::State& state, bool levelLines)
                                    blendGeometry(c, frame, true, miocolor,
                                                  [&](double k) { return run.keepGoing(k, c.AF0); });
                                }}});
+}
+
+// Workload 3 as the first drawing after Cls ("Cancella e riprendi" and the run that follows):
+// nothing drawn before to follow, so every dot of the vector copy goes through its table.
+// The image is wiped outside the time, as the geometry has nothing to wipe.
+void firstBlendRun(benchmark::State& state, bool levelLines)
+{
+    session->setBeta0(QStringLiteral("1000000"));
+    Form4& form4 = *session->form4;
+    auto* command4 = form4.findChild<CommandButton*>(QStringLiteral("Command4"));
+    Surface& surface = drawingOf(form4).surface();
+    const plot::PlotFrame frame = frame075();
+    const plot::BlendConstants c = defaultConstants(1e6);
+    std::int16_t miocolor = 0;
+    together(state, {{"full",
+                      [&] {
+                          if (levelLines)
+                              command4->click();
+                          else
+                              form4.CALCOLA();
+                          repaint(form4);
+                      }},
+                     {"geometry", [&] { blendGeometry(c, frame, levelLines, miocolor); }},
+                     {"cls", [&] {
+                          surface.Cls();
+                          repaint(form4);
+                      }}});
+    // The window left holding a run, as the other workloads find it.
+    form4.Form_Activate();
+    repaint(form4);
 }
 
 // Workload 4: clearing the full backing image and repainting the window from it: the
@@ -252,6 +255,8 @@ BENCHMARK(calibrationUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(plotActivation)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(longBlendRun, levelLines, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(longBlendRun, withoutLines, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(firstBlendRun, levelLines, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(firstBlendRun, withoutLines, false)->Unit(benchmark::kMillisecond);
 BENCHMARK(clsAndRepaint)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char* argv[])

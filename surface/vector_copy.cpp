@@ -62,10 +62,15 @@ std::uint64_t lineHash(const auto& line)
     return mix(pair(line.x1, line.y1) ^ mix(pair(line.x2, line.y2) ^ mix(line.style)));
 }
 
-// A position in device pixels to the nearest quarter.
+// A position in device pixels to the nearest quarter: the floor of p * 4 + 1/2, by the
+// conversion that truncates, less one below a negative whole number. The clipped ends lie
+// within a margin of the view, far inside the range the conversion takes; a call of the
+// library's floor cost a fifth of a line drawn for the first time.
 std::int32_t quarters(double p)
 {
-    return static_cast<std::int32_t>(std::floor(p * 4.0 + 0.5));
+    const double q = p * 4.0 + 0.5;
+    const auto truncated = static_cast<std::int64_t>(q);
+    return static_cast<std::int32_t>(truncated - (q < static_cast<double>(truncated) ? 1 : 0));
 }
 
 std::uint32_t bits(float value)
@@ -230,7 +235,7 @@ void VectorCopy::grow(Table<Cell, Drawn>& table, Hash hash)
         table.validFrom = kNowhere;
         table.following = false;
     }
-    std::vector<Cell> old = std::exchange(table.cells, std::vector<Cell>(size, Cell{}));
+    LargeVector<Cell> old = std::exchange(table.cells, LargeVector<Cell>(size, Cell{}));
     std::vector<std::uint32_t> moved(old.size());
     table.shift = 64 - std::countr_zero(size);
     const std::size_t mask = size - 1;
@@ -256,7 +261,7 @@ void VectorCopy::grow(Table<Cell, Drawn>& table, Hash hash)
 template <class Cell, class Drawn>
 void VectorCopy::growRing(Table<Cell, Drawn>& table, std::size_t size)
 {
-    std::vector<Drawn> ring(size);
+    LargeVector<Drawn> ring(size);
     const std::uint64_t from = table.ring.empty() ? table.drawn : table.oldest();
     for (std::uint64_t d = from; d < table.drawn; ++d)
         ring[d & (size - 1)] = table.ring[d & (table.ring.size() - 1)];
@@ -348,13 +353,13 @@ void VectorCopy::enter(Table<Cell, Drawn>& table, Drawn drawing, std::size_t cel
     ++table.drawn;
 }
 
-std::size_t VectorCopy::findDot(std::uint64_t key)
+std::size_t VectorCopy::findDot(std::uint64_t key, std::uint64_t hash)
 {
     grow(m_dots, [](const DotCell& cell) { return dotHash(cell); });
     const auto high = std::uint32_t(key >> 32);
     const auto low = std::uint32_t(key);
     const std::size_t mask = m_dots.cells.size() - 1;
-    for (std::size_t i = std::size_t(mix(key) >> m_dots.shift);; i = (i + 1) & mask) {
+    for (std::size_t i = std::size_t(hash >> m_dots.shift);; i = (i + 1) & mask) {
         DotCell& cell = m_dots.cells[i];
         if (!cell.place) {
             cell = DotCell{high, low, 0, 0, 0};
@@ -476,30 +481,51 @@ void VectorCopy::addDots(std::span<const DotBatch::Dot> dots, double xFactor, do
             return;
         }
     }
-    // Dots the ring may not know: their cells are fetched ahead, and then the drawings in
-    // the ring those cells name, so that the cache misses of a batch overlap rather than
-    // come one after another.
+    // Dots the ring may not know: their cells are fetched ahead, all of the batch at once,
+    // and then, a few dots ahead of the one being looked up, the drawing in the ring that
+    // each cell names, so that the cache misses of a batch overlap rather than come one
+    // after another. (Read right after the cells were asked for, the cells would be waited
+    // for one by one.)
+    // The hashes of their places are kept for the lookups themselves.
+    const DotCell* cells = nullptr;
+    std::size_t homes[DotBatch::kCapacity];
+    std::uint64_t keys[DotBatch::kCapacity];
+    std::uint64_t hashes[DotBatch::kCapacity];
+    std::size_t hashed = 0;
+    const std::size_t n = std::min<std::size_t>(dots.size(), DotBatch::kCapacity);
     if ((follow >= limit || dots.size() > limit - follow) && !table.cells.empty()) {
-        const DotCell* cells = table.cells.data();
+        hashed = n;
+        cells = table.cells.data();
         const std::size_t mask = table.cells.size() - 1;
-        std::size_t homes[DotBatch::kCapacity];
-        std::uint64_t keys[DotBatch::kCapacity];
-        const std::size_t n = std::min<std::size_t>(dots.size(), DotBatch::kCapacity);
         for (std::size_t i = 0; i < n; ++i) {
             const auto qx = std::uint64_t(static_cast<std::int64_t>(dots[i].x * xQuarters + kBias));
             const auto qy = std::uint64_t(static_cast<std::int64_t>(dots[i].y * yQuarters + kBias));
             keys[i] = (qx << 40) | (qy << 16) | penKey;
-            homes[i] = std::size_t(mix(keys[i]) >> table.shift) & mask;
+            hashes[i] = mix(keys[i]);
+            homes[i] = std::size_t(hashes[i] >> table.shift) & mask;
             __builtin_prefetch(cells + homes[i]);
         }
-        if (!table.ring.empty())
-            for (std::size_t i = 0; i < n; ++i) {
-                const DotCell& cell = cells[homes[i]];
-                if (cell.place && keyOf(cell) == keys[i])
-                    __builtin_prefetch(ring + (cell.seq & ringMask));
-            }
+        if (table.ring.empty())
+            cells = nullptr;
     }
-    for (const DotBatch::Dot& dot : dots) {
+    // Only hints: a table that grows meanwhile makes them point elsewhere, harmlessly.
+    const DotCell* const hinted = cells;
+    const std::size_t hintedCells = hinted ? table.cells.size() : 0;
+    const auto fetchRingAhead = [&](std::size_t i) {
+        if (i < n && table.cells.size() == hintedCells) {
+            const DotCell& cell = hinted[homes[i]];
+            if (cell.place && keyOf(cell) == keys[i])
+                __builtin_prefetch(table.ring.data() + (cell.seq & (table.ring.size() - 1)));
+        }
+    };
+    constexpr std::size_t kRingAhead = 6;
+    if (hinted)
+        for (std::size_t i = 0; i < kRingAhead; ++i)
+            fetchRingAhead(i);
+    for (std::size_t i = 0; i < dots.size(); ++i) {
+        const DotBatch::Dot& dot = dots[i];
+        if (hinted)
+            fetchRingAhead(i + kRingAhead);
         // The position in user units, x and y bit for bit in one word.
         std::uint64_t position;
         std::memcpy(&position, &dot, sizeof position);
@@ -567,7 +593,8 @@ void VectorCopy::addDots(std::span<const DotBatch::Dot> dots, double xFactor, do
             continue;
         store();
         const std::uint64_t place = nextDotPlace();
-        const std::size_t c = findDot((qx << 40) | (qy << 16) | penKey);
+        const std::uint64_t key = (qx << 40) | (qy << 16) | penKey;
+        const std::size_t c = findDot(key, i < hashed ? hashes[i] : mix(key));
         const DotDrawn drawing{position, map << kMappingShift, 0};
         bool same = false;
         const std::uint64_t at = findAgain(table, drawing, c, m_largestDotRing, same);
@@ -670,7 +697,7 @@ std::vector<VectorElement> VectorCopy::elements() const
         placed.push_back(
             {cell.place, {VectorElement::Kind::Dot, false, pen, cell.colour, x, y, x, y}});
     }
-    std::vector<LineCell> lines = m_lines.cells;
+    LargeVector<LineCell> lines = m_lines.cells;
     if (!m_lines.ring.empty() && m_lines.validFrom != kNowhere) {
         const std::size_t mask = m_lines.ring.size() - 1;
         for (std::uint64_t d = m_lines.oldest(); d < m_lines.drawn; ++d) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "surface/dot_batch.h"
+#include "surface/large_pages.h"
 
 #include <QRgb>
 
@@ -122,10 +123,10 @@ private:
     // The cells of one kind, and the ring of its last drawings, numbered from 0 since the
     // last Cls.
     template <class Cell, class Drawn> struct Table {
-        std::vector<Cell> cells;
+        LargeVector<Cell> cells;
         std::size_t count = 0;
         int shift = 64; // 64 less the bits of the number of cells
-        std::vector<Drawn> ring;
+        LargeVector<Drawn> ring;
         std::uint64_t drawn = 0;     // drawings that went into the ring so far
         std::uint64_t validFrom = 0; // the first drawing the ring still holds for its cell
         std::uint64_t follow = 0;    // the drawing the next one is expected to repeat
@@ -177,7 +178,8 @@ private:
     void enter(Table<Cell, Drawn>& table, Drawn drawing, std::size_t cell, std::uint32_t before,
                std::size_t largestRing);
 
-    std::size_t findDot(std::uint64_t key);
+    // The cell of a dot's place (its key and the key's hash), added if new.
+    std::size_t findDot(std::uint64_t key, std::uint64_t hash);
     std::size_t findLine(const LineCell& line);
     void dotAgain(std::uint64_t at, QRgb colour, std::uint64_t place);
     // The stretches reach the cells of the entries before upTo, and the lines' entries
