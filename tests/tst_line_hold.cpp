@@ -104,7 +104,9 @@ Session play(const Start& start, const QStringList& steps, bool holding,
         surface.setRecorder(record);
     PaintCounter counter(area);
     program.showPlot();
-    if (!QTest::qWaitForWindowActive(&form4))
+    // The activation's run is drawn inside the wait (seconds for a long one in the sanitized
+    // build on a loaded machine): the wait's time must cover it.
+    if (!QTest::qWaitForWindowActive(&form4, 120'000))
         return session;
     const auto click = [&](const char* name) {
         const int before = counter.paints;
