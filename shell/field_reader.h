@@ -34,7 +34,9 @@ inline constexpr char16_t kRefusedFieldDescription[] = u"valore non valido";
 // blank marker in the cell (which keeps its old value while the message is open). A zero
 // refused by the BETA0 reader shows its own message and leaves the field alone. After a
 // refusal the field has the focus; while it is red after one, a screen reader describes it
-// as not valid, until it is read as a number again or turns white.
+// as not valid, until it is read as a number again or turns white. A field whose window is
+// on the screen but not active (the message box has just closed) is emptied once the focus
+// has reached it, when the window is active again.
 void read(const FieldReader& reader);
 
 } // namespace velmora

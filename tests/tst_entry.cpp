@@ -123,6 +123,7 @@ private slots:
     void correctedFieldStaysRedUntilTheNextActivation();
     void refusalLeavesTheFocusOnTheField_data();
     void refusalLeavesTheFocusOnTheField();
+    void refusalAnsweredBeforeTheWindowIsBackEmptiesTheFieldAfterTheFocus();
     void refusedFieldDescribedWhileRed();
     void activationWhitensEveryFieldAndKeepsTextsAndValues();
     void esciEndsTheProgram();
@@ -545,6 +546,59 @@ void EntryTest::refusalLeavesTheFocusOnTheField()
     QCOMPARE(described(refused), description);
     // The fields before it were read and stay undescribed.
     QCOMPARE(described(field(*m_form, "Text2")), QString());
+}
+
+namespace {
+
+// The focus's arrivals at a field and the changes of its text, in order: what a screen
+// reader is told of it (the focus is told as it arrives).
+class FieldLog : public QObject {
+public:
+    explicit FieldLog(QLineEdit& field)
+    {
+        field.installEventFilter(this);
+        connect(&field, &QLineEdit::textChanged, this, [this] { told << QStringLiteral("text"); });
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            told << QStringLiteral("focus");
+        return false;
+    }
+    QStringList told;
+};
+
+} // namespace
+
+void EntryTest::refusalAnsweredBeforeTheWindowIsBackEmptiesTheFieldAfterTheFocus()
+{
+    // On a desktop the message box closes before the window manager gives the entry window
+    // back: the focus reaches the refused field only then. Emptied before it, the field
+    // would be heard of through its text first, and a screen reader would not say it.
+    m_program->Show(*m_form);
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QLineEdit* refused = field(*m_form, "Text1");
+    refused->setText(QStringLiteral("abc"));
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+
+    FieldLog log(*refused);
+    MessageRecorder messages;
+    m_form->Command2_Click();
+    QCOMPARE(messages.messages(), QStringList{QStringLiteral("Asse Magg.di A non è un numero")});
+    QCOMPARE(m_form->focusWidget(), refused);
+    // Refused at once: red, described, its cell blank; its text waits for the focus.
+    QCOMPARE(backColor(*refused), kFieldRed);
+    QCOMPARE(described(refused), QStringLiteral("valore non valido"));
+    QCOMPARE(m_form->VALa(), ValueCell::blank());
+    QCOMPARE(refused->text(), QStringLiteral("abc"));
+
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QTRY_COMPARE(refused->text(), QString());
+    QCOMPARE(log.told, (QStringList{QStringLiteral("focus"), QStringLiteral("text")}));
 }
 
 void EntryTest::refusedFieldDescribedWhileRed()
