@@ -337,32 +337,22 @@ QByteArray svgOf(const Figure& figure)
                 "<clipPath id=\"" + stripesId(s) + "\" clipPathUnits=\"userSpaceOnUse\"><path d=\"";
             const int across = (s.acrossX ? height : width) + 2 * (s.pen + 2);
             const int from = -(s.pen + 2) * kQuarters;
+            // A stripe is a rectangle: on along the line's major axis, across the view
+            // the other way.
+            const char along = s.acrossX ? 'h' : 'v';
+            const char over = s.acrossX ? 'v' : 'h';
             forEachStripe(s, s.acrossX ? width : height, [&](int start, int on) {
-                if (s.acrossX) {
-                    out += 'M';
-                    number(start);
-                    out += ' ';
-                    number(from);
-                    out += 'h';
-                    number(on);
-                    out += 'v';
-                    number(across * kQuarters);
-                    out += 'h';
-                    number(-on);
-                    out += 'z';
-                } else {
-                    out += 'M';
-                    number(from);
-                    out += ' ';
-                    number(start);
-                    out += 'v';
-                    number(on);
-                    out += 'h';
-                    number(across * kQuarters);
-                    out += 'v';
-                    number(-on);
-                    out += 'z';
-                }
+                out += 'M';
+                number(s.acrossX ? start : from);
+                out += ' ';
+                number(s.acrossX ? from : start);
+                out += along;
+                number(on);
+                out += over;
+                number(across * kQuarters);
+                out += along;
+                number(-on);
+                out += 'z';
             });
             out += "\"/></clipPath>\n";
         }

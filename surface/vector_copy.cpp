@@ -443,6 +443,24 @@ void VectorCopy::addDots(std::span<const DotBatch::Dot> dots, double xFactor, do
             table.open = Stretch{openFrom, follow, openColour, openFirst};
         m_dotsCounted = counted;
     };
+    // A new stretch drawn again from follow on, in colour, at places from first on.
+    const auto beginStretch = [&](QRgb colour, std::uint64_t first) {
+        openFrom = follow;
+        openColour = colour;
+        openFirst = first;
+        extending = true;
+    };
+    // The open stretch goes to the earlier ones, and a new one begins at follow.
+    const auto startStretch = [&](QRgb colour, std::uint64_t first) {
+        if (extending)
+            table.open = Stretch{openFrom, follow, openColour, openFirst};
+        if (table.open.to != table.open.from) {
+            table.stretches.push_back(table.open);
+            table.waitingFrom = std::min(table.waitingFrom, table.open.from);
+        }
+        table.open = {};
+        beginStretch(colour, first);
+    };
     load();
     const std::uint64_t countedBefore = counted;
     // The whole batch drawn again, in one colour, in a piece of the ring that does not
@@ -459,19 +477,8 @@ void VectorCopy::addDots(std::span<const DotBatch::Dot> dots, double xFactor, do
                        (dots[i].colour ^ colour);
         }
         if (differs == 0) {
-            if (!extending || colour != openColour) {
-                if (extending)
-                    table.open = Stretch{openFrom, follow, openColour, openFirst};
-                if (table.open.to != table.open.from) {
-                    table.stretches.push_back(table.open);
-                    table.waitingFrom = std::min(table.waitingFrom, table.open.from);
-                }
-                table.open = {};
-                openFrom = follow;
-                openColour = colour;
-                openFirst = (counted + 1) << kLineBits;
-                extending = true;
-            }
+            if (!extending || colour != openColour)
+                startStretch(colour, (counted + 1) << kLineBits);
             counted += n;
             follow += n;
             store();
@@ -536,25 +543,12 @@ void VectorCopy::addDots(std::span<const DotBatch::Dot> dots, double xFactor, do
                 // exactly, whatever its colour.
                 ++counted;
                 if (!extending || dot.colour != openColour) [[unlikely]] {
-                    if (extending)
-                        table.open = Stretch{openFrom, follow, openColour, openFirst};
-                    if (table.open.to != table.open.from) {
-                        table.stretches.push_back(table.open);
-                        table.waitingFrom = std::min(table.waitingFrom, table.open.from);
-                    }
-                    table.open = {};
-                    openFrom = follow;
-                    openColour = dot.colour;
-                    openFirst = counted << kLineBits;
-                    extending = true;
+                    startStretch(dot.colour, counted << kLineBits);
                     if (table.stretches.size() >= kStretchesHeld) {
                         store();
                         settleDots();
                         load();
-                        openFrom = follow;
-                        openColour = dot.colour;
-                        openFirst = counted << kLineBits;
-                        extending = true;
+                        beginStretch(dot.colour, counted << kLineBits);
                     }
                 }
                 ++follow;

@@ -16,6 +16,10 @@
 
 namespace velmora::test {
 
+// How long a wait for a window may take when a long run is drawn inside it (an activation's
+// run with its progress dialog): seconds in the sanitized build on a loaded machine.
+inline constexpr int kRunDrawnInsideWaitMs = 120'000;
+
 // A number to the last bit: enough digits that reading it back gives the same double.
 inline QString exact(double value)
 {

@@ -52,7 +52,6 @@ namespace {
 // given ("Cancella e riprendi" draws it again there).
 class Road {
 public:
-    static constexpr int kRunWaitMs = 120'000;
     explicit Road(const QString& beta0 = QStringLiteral("170"), QSize plotSize = QSize())
     {
         program.Show(program.form2());
@@ -62,14 +61,13 @@ public:
         QVERIFY(QTest::qWaitForWindowActive(&program.form3()));
         program.form3().findChild<QLineEdit*>(QStringLiteral("Text6"))->setText(beta0);
         program.form3().Command2_Click();
-        // A long run draws inside the wait, with its progress dialog active over the plot
-        // (seconds in the sanitized build on a loaded machine): the wait's time must cover it.
-        QVERIFY(QTest::qWaitForWindowActive(&program.form4(), kRunWaitMs));
+        // A long run draws inside the wait, with its progress dialog active over the plot.
+        QVERIFY(QTest::qWaitForWindowActive(&program.form4(), test::kRunDrawnInsideWaitMs));
         if (plotSize.isValid()) {
             program.form4().showNormal();
             program.form4().resize(plotSize);
             QVERIFY(QTest::qWaitFor([&] { return program.form4().size() == plotSize; }));
-            QVERIFY(QTest::qWaitForWindowActive(&program.form4(), kRunWaitMs));
+            QVERIFY(QTest::qWaitForWindowActive(&program.form4(), test::kRunDrawnInsideWaitMs));
             program.form4().findChild<CommandButton*>(QStringLiteral("Command2"))->click();
         }
     }

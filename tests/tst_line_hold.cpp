@@ -104,9 +104,8 @@ Session play(const Start& start, const QStringList& steps, bool holding,
         surface.setRecorder(record);
     PaintCounter counter(area);
     program.showPlot();
-    // The activation's run is drawn inside the wait (seconds for a long one in the sanitized
-    // build on a loaded machine): the wait's time must cover it.
-    if (!QTest::qWaitForWindowActive(&form4, 120'000))
+    // The activation's run is drawn inside the wait.
+    if (!QTest::qWaitForWindowActive(&form4, test::kRunDrawnInsideWaitMs))
         return session;
     const auto click = [&](const char* name) {
         const int before = counter.paints;
