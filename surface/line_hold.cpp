@@ -105,9 +105,7 @@ void LineHold::takeDots(DotBatch& batch, const raster::PixelView& pixels, double
         batch.write(pixels, xFactor, yFactor, pen);
         return;
     }
-    DotBatch::Dot* const dots = m_storage->dots + m_dotCount;
-    for (int i = 0; i < count; ++i)
-        dots[i] = batch[i];
+    std::copy(batch.held().begin(), batch.held().end(), m_storage->dots + m_dotCount);
     m_dotCount += count;
     batch.drop();
     if (!extends)
