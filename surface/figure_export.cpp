@@ -275,7 +275,6 @@ Figure figureOf(const Surface& surface)
     const QSize device =
         QSize(qCeil(area.width() * dpr), qCeil(area.height() * dpr)).boundedTo(image.size());
     figure.pixels = device == image.size() ? image : image.copy(QRect(QPoint(0, 0), device));
-    figure.deviceSize = device;
     figure.devicePixelRatio = dpr;
     figure.background = surface.background();
     figure.elements = surface.vectorCopy().elements();
@@ -303,9 +302,9 @@ QByteArray pngOf(const Figure& figure)
 
 QByteArray svgOf(const Figure& figure)
 {
-    const int width = figure.deviceSize.width();
-    const int height = figure.deviceSize.height();
-    const QSizeF logical = QSizeF(figure.deviceSize) / figure.devicePixelRatio;
+    const int width = figure.deviceSize().width();
+    const int height = figure.deviceSize().height();
+    const QSizeF logical = QSizeF(figure.deviceSize()) / figure.devicePixelRatio;
     QByteArray out;
     out.reserve(qsizetype(figure.elements.size()) * 12 + 65536);
     const auto number = [&](qint64 n) { out += QByteArray::number(n); };
@@ -487,7 +486,7 @@ std::pair<QLineF, QPen> dashedLine(const QLineF& line, bool alongX, int penWidth
 
 void paintFigure(QPainter& painter, const Figure& figure, const QRectF& target)
 {
-    const QSizeF device(figure.deviceSize);
+    const QSizeF device(figure.deviceSize());
     if (device.isEmpty() || target.isEmpty())
         return;
     const double scale =
@@ -550,7 +549,7 @@ QByteArray pdfOf(const Figure& figure)
         writer.setTitle(QString::fromUtf16(kApplicationTitle));
         writer.setCreator(QStringLiteral("velmora"));
         // One page the size of the area on the screen, at 96 pixels to the inch.
-        const QSizeF logical = QSizeF(figure.deviceSize) / figure.devicePixelRatio;
+        const QSizeF logical = QSizeF(figure.deviceSize()) / figure.devicePixelRatio;
         writer.setPageSize(
             QPageSize(logical * 72.0 / 96.0, QPageSize::Point, QString(), QPageSize::ExactMatch));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));

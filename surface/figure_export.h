@@ -24,9 +24,10 @@ class Surface;
 struct Figure {
     QImage pixels;                       // the backing image over the area, device pixels
     std::vector<VectorElement> elements; // the vector copy, in the order drawn
-    QSize deviceSize;                    // pixels.size()
     qreal devicePixelRatio = 1.0;
     QRgb background = 0xffffffff;
+
+    QSize deviceSize() const { return pixels.size(); }
 };
 
 // The figure of a surface as it is now.

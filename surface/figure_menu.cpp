@@ -147,7 +147,7 @@ void FigureMenu::print()
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QString::fromUtf16(kApplicationTitle));
     // The page the way the drawing lies, so that it fills as much of it as it can.
-    printer.setPageOrientation(figure.deviceSize.width() >= figure.deviceSize.height()
+    printer.setPageOrientation(figure.deviceSize().width() >= figure.deviceSize().height()
                                    ? QPageLayout::Landscape
                                    : QPageLayout::Portrait);
     QPrintDialog dialog(&printer, m_area->window());

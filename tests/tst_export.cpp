@@ -410,7 +410,7 @@ void ExportTest::vectorFilesShowTheScreen()
     if (kind == FigureFormat::Pdf)
         QVERIFY2(runTool(QStringLiteral("pdfinfo"), {file}).contains("Pages:           1\n"),
                  "the PDF has not one page");
-    const QImage rendered = renderedBack(file, kind, figure.deviceSize);
+    const QImage rendered = renderedBack(file, kind, figure.deviceSize());
     QVERIFY2(!rendered.isNull(), "the file could not be rendered back");
     if (qEnvironmentVariableIsSet("VELMORA_DEBUG_MISMATCH")) {
         figure.pixels.save(QStringLiteral("/tmp/exp/dbg-screen.png"));
@@ -464,7 +464,7 @@ void ExportTest::overlapsKeepTheirOrder()
     const QString file = m_folder.filePath(kind == FigureFormat::Svg ? QStringLiteral("order.svg")
                                                                      : QStringLiteral("order.pdf"));
     QCOMPARE(saveFigure(figure, file), QString());
-    const QImage rendered = renderedBack(file, kind, figure.deviceSize);
+    const QImage rendered = renderedBack(file, kind, figure.deviceSize());
     for (const auto& [at, colour] :
          {std::pair{QPoint(20, 20), atFirstDot}, {QPoint(40, 20), QBColor(4)}})
         QVERIFY2(share(rendered.pixel(at), colour, surface.background()) > 0.9,
@@ -519,7 +519,7 @@ void ExportTest::dottedLinesKeepTheirDots()
     const QString file = m_folder.filePath(
         kind == FigureFormat::Svg ? QStringLiteral("dotted.svg") : QStringLiteral("dotted.pdf"));
     QCOMPARE(saveFigure(figure, file), QString());
-    const QImage rendered = renderedBack(file, kind, figure.deviceSize);
+    const QImage rendered = renderedBack(file, kind, figure.deviceSize());
     const QImage screen = asRgb(figure.pixels);
     QCOMPARE(rendered.size(), screen.size());
     int dots = 0;
@@ -774,7 +774,7 @@ void ExportTest::printedFittedToThePage()
     QFETCH(QRect, drawingAt50);
     Road road(QStringLiteral("170"), QSize(900, 600));
     const Figure figure = figureOf(Road::drawingOf(road.program.form4()).surface());
-    QCOMPARE(figure.deviceSize, QSize(900, 600));
+    QCOMPARE(figure.deviceSize(), QSize(900, 600));
     const QString file = m_folder.filePath(QStringLiteral("printed.pdf"));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
