@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -48,10 +49,17 @@ LongRun::LongRun(QWidget* window, ActivationTracker& activation, World world)
 
 LongRun::~LongRun()
 {
-    if (m_dialog) {
-        m_dialog->close();
-        m_activation.resume();
-    }
+    if (!m_dialog)
+        return;
+    // The keyboard goes back to the window the run drew in. A window manager would hand it
+    // back as the dialog goes, but not every platform has one (and the offscreen one
+    // leaves no window active at all); when the user had gone to another application
+    // meanwhile, the dialog was not active and nothing is taken from there.
+    const bool hadTheKeyboard = m_dialog->isActiveWindow();
+    m_dialog->close();
+    m_activation.resume();
+    if (hadTheKeyboard && m_window && m_window->window()->isVisible())
+        m_window->window()->activateWindow();
 }
 
 bool LongRun::check(double fraction)

@@ -92,6 +92,32 @@ void cancelBy(Cancel how, QProgressDialog& dialog)
     }
 }
 
+// A window whose activation draws a run long enough for the dialog, which is active
+// before the run ends.
+class RunningWindow : public FormWindow {
+public:
+    explicit RunningWindow(test::StandAloneNavigation& navigation)
+        : FormWindow(navigation, QStringLiteral("A"), Opens::Normal), m_navigation(navigation)
+    {
+        resize(300, 200);
+    }
+    void Form_Activate() override
+    {
+        ++activations;
+        FakeWorld fake;
+        fake.atTick = [] { QCoreApplication::processEvents(); };
+        LongRun run(this, m_navigation.tracker, fake.world());
+        fake.at(500);
+        QVERIFY(run.keepGoing(4096, 1e9));
+        dialogWasActive = QTest::qWaitForWindowActive(progressDialog(*this));
+    }
+    int activations = 0;
+    bool dialogWasActive = false;
+
+private:
+    test::StandAloneNavigation& m_navigation;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Cancel)
@@ -114,6 +140,7 @@ private slots:
     void cancelKeepsWhatWasDone_data();
     void cancelKeepsWhatWasDone();
     void noActivationWhileTheDialogIsUp();
+    void keyboardGoesBackToTheWindowWithTheDialog();
 };
 
 void LongRunTest::initTestCase()
@@ -381,6 +408,21 @@ void LongRunTest::noActivationWhileTheDialogIsUp()
     }
     // The run is over: the next activation runs again.
     navigation.tracker.windowActivated(window);
+    QCOMPARE(window.activations, 1);
+}
+
+void LongRunTest::keyboardGoesBackToTheWindowWithTheDialog()
+{
+    // A run drawn by the window's activation, as the plot's is: the dialog goes while the
+    // activation is still being handled. With no window manager to hand the keyboard back,
+    // the window stayed inactive after it: keys went nowhere until the user clicked it.
+    test::StandAloneNavigation navigation;
+    RunningWindow window(navigation);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitFor([&] { return window.dialogWasActive; }));
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // Coming back to the window it left is no new activation.
     QCOMPARE(window.activations, 1);
 }
 
