@@ -56,10 +56,19 @@ def save_through_dialog(program, path):
                    what="the file dialog active")
     e2e.key("ctrl+a")
     e2e.type_text(path)
-    e2e.key("Return")
-    e2e.wait_until(lambda: not e2e.find_windows("^Salva immagine$", program.process.pid),
-                   timeout=20, what="the file dialog closed")
-    return dialog
+    # The name field's completer lists the folders of the path as it is typed, from a
+    # listing read in the background; on a loaded machine its popup can still be up when
+    # Return comes, and takes it. Return again, only while the dialog is still there.
+    closed = lambda: not e2e.find_windows("^Salva immagine$", program.process.pid)
+    for _ in range(3):
+        e2e.key("Return")
+        try:
+            e2e.wait_until(closed, timeout=7, what="the file dialog closed")
+            return dialog
+        except e2e.Failure:
+            if closed():
+                return dialog
+    raise e2e.Failure("the file dialog stayed open after Return")
 
 
 def clipboard(target):
@@ -86,8 +95,7 @@ def test(program, out):
     def shot(name):
         return program.shot(form4, name)
 
-    e2e.wait_until(lambda: e2e.colour_count(shot("plot.png"), GREEN) >= 171 * 4,
-                   what="the blend curve")
+    e2e.wait_for_colour(program, form4, "plot.png", GREEN, 171 * 4, "the blend curve")
     time.sleep(0.5)
     before = drawing_region(shot("plot.png"), width, height, os.path.join(out, "before.png"))
 

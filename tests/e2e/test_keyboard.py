@@ -130,8 +130,7 @@ def test(program, out):
 
     form4 = program.window("Form4")
     e2e.wait_until(form4.is_maximised, what="Form4 maximised")
-    e2e.wait_until(lambda: e2e.colour_count(program.shot(form4, "form4.png"), GREEN) >= 171 * 4,
-                   what="the blend curve")
+    e2e.wait_for_colour(program, form4, "form4.png", GREEN, 171 * 4, "the blend curve")
     go_round(FORM4)
     e2e.check([e2e.field_text("OX"), e2e.field_text("OY")] == ["30", "20"], "O' is not 30, 20")
     for control in FORM4[1:4]:

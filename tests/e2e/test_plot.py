@@ -46,10 +46,7 @@ def test(program, out):
         return f"{size}x{size}+{int(px) - size // 2}+{int(py) - size // 2}"
 
     def shot_with(name, colour, least):
-        def ready():
-            path = program.shot(form4, name)
-            return path if count(path, colour) >= least else None
-        return e2e.wait_until(ready, what=f"{least} pixels of {colour} in {name}")
+        return e2e.wait_for_colour(program, form4, name, colour, least, f"{name}")
 
     # The blend curve: 171 dots three pixels across, in green, some overlapping.
     first = shot_with("plot.png", GREEN, 171 * 4)

@@ -135,6 +135,21 @@ ESCI = {
 }
 
 
+def stacking():
+    """The window manager's windows from the bottom of the stack to its top, each by its
+    name and where it is on the screen: what a failure's screenshot shows, in words."""
+    out = run("xprop", "-root", "_NET_CLIENT_LIST_STACKING", check_rc=False)
+    names = []
+    for wid in re.findall(r"0x[0-9a-f]+", out):
+        name = run("xdotool", "getwindowname", str(int(wid, 16)), check_rc=False).strip()
+        try:
+            x, y, w, h = Window(int(wid, 16)).geometry()
+            names.append(f"{name} {w}x{h}+{x}+{y}")
+        except (Failure, AttributeError):
+            names.append(f"{name} (gone)")
+    return names
+
+
 def screenshot_root(path):
     run("import", "-window", "root", path)
     return path
@@ -358,6 +373,32 @@ def colour_count(path, colour, region=None):
     return int(run(*args))
 
 
+def colours(path, most=6):
+    """The commonest colours of an image with their pixel counts, commonest first."""
+    out = run("convert", path, "-alpha", "off", "-format", "%c", "histogram:info:-")
+    counted = []
+    for line in out.splitlines():
+        found = re.match(r"\s*(\d+):.*?(#[0-9A-Fa-f]{6})", line)
+        if found:
+            counted.append((int(found.group(1)), found.group(2)))
+    return sorted(counted, reverse=True)[:most]
+
+
+def wait_for_colour(program, window, name, colour, least, what, timeout=10.0):
+    """Takes pictures of the window until one has at least that many pixels of the colour,
+    and returns its path; a failure says which colours the last picture had instead."""
+    last = [None]
+
+    def ready():
+        last[0] = program.shot(window, name)
+        return last[0] if colour_count(last[0], colour) >= least else None
+    try:
+        return wait_until(ready, timeout, what)
+    except Failure as failure:
+        seen = colours(last[0]) if last[0] else []
+        raise Failure(f"{failure} ({least} pixels of {colour}); the last picture had {seen}")
+
+
 def pixels(path):
     """The image as (width, height, rows of (r, g, b)), read through ImageMagick."""
     out = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True,
@@ -389,6 +430,8 @@ def main(test, companion=None):
     except Failure as failure:
         screenshot_root(os.path.join(output_dir, "failure.png"))
         print(f"FAIL: {failure}", file=sys.stderr)
+        print(f"windows, bottom to top: {stacking()}; active: {active_window_name()!r}",
+              file=sys.stderr)
         sys.exit(1)
     finally:
         if program is not None:
