@@ -373,7 +373,7 @@ def colour_count(path, colour, region=None):
     return int(run(*args))
 
 
-def colours(path, most=6):
+def colours(path, most=8):
     """The commonest colours of an image with their pixel counts, commonest first."""
     out = run("convert", path, "-alpha", "off", "-format", "%c", "histogram:info:-")
     counted = []
