@@ -5,20 +5,64 @@
 
 #include <QEvent>
 
+#include <utility>
+
 namespace velmora {
 
 FormWindow::FormWindow(Navigation& navigation, const QString& caption, Opens opens)
     : m_navigation(navigation), m_opens(opens)
 {
     setWindowTitle(caption);
+    m_openingSizeWait.setSingleShot(true);
+    m_openingSizeWait.setInterval(kOpeningSizeWaitMs);
+    connect(&m_openingSizeWait, &QTimer::timeout, this, [this] { openingSizeReached(); });
 }
 
 bool FormWindow::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::WindowActivate)
-        m_navigation.activation().windowActivated(*this);
+    switch (event->type()) {
+    case QEvent::Show:
+        if (!event->spontaneous() && m_opens == Opens::Maximised &&
+            windowState().testFlag(Qt::WindowMaximized)) {
+            m_sizeWhenShown = size();
+            m_awaitingOpeningSize = true;
+            m_activatedMeanwhile = false;
+            m_openingSizeWait.start();
+        }
+        break;
+    case QEvent::Resize:
+        // After the surface has followed the new size (its filter saw the event first) and
+        // the rest of the resize has been handled.
+        if (m_awaitingOpeningSize && size() != m_sizeWhenShown)
+            QTimer::singleShot(0, this, [this] { openingSizeReached(); });
+        break;
+    case QEvent::WindowActivate:
+        activated();
+        break;
+    default:
+        break;
+    }
     return handled;
+}
+
+void FormWindow::activated()
+{
+    if (m_awaitingOpeningSize)
+        m_activatedMeanwhile = true;
+    else
+        m_navigation.activation().windowActivated(*this);
+}
+
+void FormWindow::openingSizeReached()
+{
+    if (!m_awaitingOpeningSize)
+        return;
+    m_awaitingOpeningSize = false;
+    m_openingSizeWait.stop();
+    // Gone to another window meanwhile: its activation, when it comes back, runs the rule.
+    if (std::exchange(m_activatedMeanwhile, false) && isActiveWindow())
+        m_navigation.activation().windowActivated(*this);
 }
 
 void FormWindow::setClientSize(int widthTwips, int heightTwips)

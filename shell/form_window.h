@@ -2,6 +2,8 @@
 
 #include "shell/twips.h"
 
+#include <QSize>
+#include <QTimer>
 #include <QWidget>
 
 namespace velmora {
@@ -18,6 +20,8 @@ public:
     FormWindow(Navigation& navigation, const QString& caption, Opens opens);
 
     Opens opens() const { return m_opens; }
+    // Shown maximised, and not yet of the screen's size: an activation waits for it.
+    bool awaitsOpeningSize() const { return m_awaitingOpeningSize; }
 
     // Runs each time this window becomes the program's active window in place of
     // another of its windows.
@@ -32,8 +36,21 @@ protected:
     void place(QWidget* control, TwipsRect rect) const;
 
 private:
+    void activated();
+    void openingSizeReached();
+
     Navigation& m_navigation;
     Opens m_opens;
+    // A window that opens maximised is shown at its own size, and the window system gives
+    // it the screen's a moment later: on some platforms always after its activation, on a
+    // desktop now and then, when the window manager is slow to answer. Its activation
+    // handler draws for the window's size, so it waits for the screen's (or, if none comes,
+    // for the time below).
+    static constexpr int kOpeningSizeWaitMs = 1000;
+    QSize m_sizeWhenShown;
+    bool m_awaitingOpeningSize = false;
+    bool m_activatedMeanwhile = false;
+    QTimer m_openingSizeWait;
 };
 
 } // namespace velmora

@@ -16,6 +16,14 @@
 
 namespace velmora::test {
 
+// Waits until the window is active and its activation handler has had its turn: a window
+// that opens maximised runs it once it has the screen's size, a moment after it is active.
+inline bool waitForActivation(FormWindow* window, int timeoutMs = 5000)
+{
+    return QTest::qWaitForWindowActive(window, timeoutMs) &&
+           QTest::qWaitFor([window] { return !window->awaitsOpeningSize(); }, timeoutMs);
+}
+
 // How long a wait for a window may take when a long run is drawn inside it (an activation's
 // run with its progress dialog): seconds in the sanitized build on a loaded machine.
 inline constexpr int kRunDrawnInsideWaitMs = 120'000;
@@ -78,8 +86,8 @@ bool esciEndsTheProgram(Program& program, QWidget& window, const char* button)
 // A window of the program's own that counts the runs of its activation handler.
 class CountingWindow : public FormWindow {
 public:
-    CountingWindow(Navigation& navigation, const QString& caption)
-        : FormWindow(navigation, caption, Opens::Normal)
+    CountingWindow(Navigation& navigation, const QString& caption, Opens opens = Opens::Normal)
+        : FormWindow(navigation, caption, opens)
     {
         resize(300, 200);
     }

@@ -10,6 +10,7 @@
 #include "shell/application.h"
 #include "shell/form1.h"
 #include "shell/note_panel.h"
+#include "support.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -229,7 +230,7 @@ void TestAccessibility::ratioBarHeardByTheRatio()
         QCOMPARE(notice->role(), QAccessible::Notification);
         QCOMPARE(notice->text(QAccessible::Name), QString());
         program.Show(program.form2());
-        QVERIFY(QTest::qWaitForWindowActive(&program.form2()));
+        QVERIFY(velmora::test::waitForActivation(&program.form2()));
         for (int position : positions)
             bar->setValue(position);
 

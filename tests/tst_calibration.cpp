@@ -56,13 +56,13 @@ struct Calibration {
     bool open()
     {
         program.Show(form);
-        return QTest::qWaitForWindowActive(&form);
+        return test::waitForActivation(&form);
     }
     bool openAt(QSize size)
     {
         form.resize(size);
         form.show();
-        return QTest::qWaitForWindowActive(&form) && area->surface().areaSize() == size;
+        return test::waitForActivation(&form) && area->surface().areaSize() == size;
     }
     void record()
     {
@@ -111,6 +111,7 @@ private slots:
     void clsOnlyWhenTheRatioFalls();
     void figureOnTheImage_data();
     void figureOnTheImage();
+    void openedFigureFillsTheMaximisedWindow();
     void circleOnTheScreenWhenIncrIsHeightOverWidth_data();
     void circleOnTheScreenWhenIncrIsHeightOverWidth();
     void text1ShowsIncrInTheLocale_data();
@@ -259,7 +260,7 @@ void CalibrationTest::okAcceptsOnlyAbove053()
     if (accepted) {
         QVERIFY(messages.messages().isEmpty());
         QVERIFY(c.program.hasForm3());
-        QVERIFY(QTest::qWaitForWindowActive(&c.program.form3()));
+        QVERIFY(test::waitForActivation(&c.program.form3()));
     } else {
         QCOMPARE(messages.messages(),
                  QStringList{QStringLiteral("Impostare la risoluzione SCHERMO")});
@@ -397,6 +398,26 @@ void CalibrationTest::figureOnTheImage()
     const QImage& image = c.surface().image();
     QCOMPARE(image.pixel(int(0.6366 * W), 2), kBlack);
     QCOMPARE(image.pixel(2, int(H / 2)), kBlack);
+}
+
+void CalibrationTest::openedFigureFillsTheMaximisedWindow()
+{
+    // The window is shown at its own size and takes the screen's a moment later; here the
+    // activation comes first, as on a desktop whose window manager is slow. The figure was
+    // drawn for the small size and stayed in a corner of the maximised window.
+    Calibration c;
+    QVERIFY(c.open());
+    QVERIFY(c.form.isMaximized());
+    const QSize size = c.form.size();
+    QVERIFY(size.width() > 657); // 9855 twips, the window's own width
+    QCOMPARE(c.surface().areaSize(), size);
+    const QRect red = redBounds(c.surface());
+    QVERIFY2(std::abs(red.left() - 0.3882 * size.width()) <= 2,
+             qPrintable(QString::number(red.left())));
+    QVERIFY2(std::abs(red.right() + 1 - 0.8851 * size.width()) <= 2,
+             qPrintable(QString::number(red.right())));
+    QVERIFY2(std::abs(red.height() - 2 * 0.24847 * size.height() / 0.51) <= 1.5,
+             qPrintable(QString::number(red.height())));
 }
 
 void CalibrationTest::circleOnTheScreenWhenIncrIsHeightOverWidth_data()

@@ -480,7 +480,7 @@ void EntryTest::avantiBringsMiocolorIntoRange()
 void EntryTest::correctedFieldStaysRedUntilTheNextActivation()
 {
     m_program->Show(*m_form);
-    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QVERIFY(velmora::test::waitForActivation(m_form));
     QLineEdit* Text3 = field(*m_form, "Text3");
     Text3->setText(QStringLiteral("p"));
     MessageRecorder messages;
@@ -535,7 +535,7 @@ void EntryTest::refusalLeavesTheFocusOnTheField()
     QFETCH(QString, text);
     QFETCH(QString, description);
     m_program->Show(*m_form);
-    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QVERIFY(velmora::test::waitForActivation(m_form));
     QLineEdit* refused = field(*m_form, qPrintable(name));
     refused->setText(text);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command2"));
@@ -576,7 +576,7 @@ void EntryTest::refusalAnsweredBeforeTheWindowIsBackEmptiesTheFieldAfterTheFocus
     // back: the focus reaches the refused field only then. Emptied before it, the field
     // would be heard of through its text first, and a screen reader would not say it.
     m_program->Show(*m_form);
-    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QVERIFY(velmora::test::waitForActivation(m_form));
     QLineEdit* refused = field(*m_form, "Text1");
     refused->setText(QStringLiteral("abc"));
     QWidget elsewhere;
@@ -596,7 +596,7 @@ void EntryTest::refusalAnsweredBeforeTheWindowIsBackEmptiesTheFieldAfterTheFocus
     QCOMPARE(refused->text(), QStringLiteral("abc"));
 
     m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QVERIFY(velmora::test::waitForActivation(m_form));
     QTRY_COMPARE(refused->text(), QString());
     QCOMPARE(log.told, (QStringList{QStringLiteral("focus"), QStringLiteral("text")}));
 }
@@ -604,7 +604,7 @@ void EntryTest::refusalAnsweredBeforeTheWindowIsBackEmptiesTheFieldAfterTheFocus
 void EntryTest::refusedFieldDescribedWhileRed()
 {
     m_program->Show(*m_form);
-    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QVERIFY(velmora::test::waitForActivation(m_form));
     QLineEdit* Text2 = field(*m_form, "Text2");
     QLineEdit* Text7 = field(*m_form, "Text7");
     MessageRecorder messages;
@@ -659,7 +659,7 @@ void EntryTest::esciEndsTheProgram()
 void EntryTest::tabOrderStartsAtAvanti()
 {
     m_program->Show(*m_form);
-    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QVERIFY(velmora::test::waitForActivation(m_form));
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command2"));
 
     QStringList visited;

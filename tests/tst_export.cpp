@@ -55,19 +55,19 @@ public:
     explicit Road(const QString& beta0 = QStringLiteral("170"), QSize plotSize = QSize())
     {
         program.Show(program.form2());
-        QVERIFY(QTest::qWaitForWindowActive(&program.form2()));
+        QVERIFY(test::waitForActivation(&program.form2()));
         program.form2().findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(12);
         program.Show(program.form3());
-        QVERIFY(QTest::qWaitForWindowActive(&program.form3()));
+        QVERIFY(test::waitForActivation(&program.form3()));
         program.form3().findChild<QLineEdit*>(QStringLiteral("Text6"))->setText(beta0);
         program.form3().Command2_Click();
         // A long run draws inside the wait, with its progress dialog active over the plot.
-        QVERIFY(QTest::qWaitForWindowActive(&program.form4(), test::kRunDrawnInsideWaitMs));
+        QVERIFY(test::waitForActivation(&program.form4(), test::kRunDrawnInsideWaitMs));
         if (plotSize.isValid()) {
             program.form4().showNormal();
             program.form4().resize(plotSize);
             QVERIFY(QTest::qWaitFor([&] { return program.form4().size() == plotSize; }));
-            QVERIFY(QTest::qWaitForWindowActive(&program.form4(), test::kRunDrawnInsideWaitMs));
+            QVERIFY(test::waitForActivation(&program.form4(), test::kRunDrawnInsideWaitMs));
             program.form4().findChild<CommandButton*>(QStringLiteral("Command2"))->click();
         }
     }

@@ -56,12 +56,12 @@ public:
     explicit PlotRoad(int scrollPosition = 12)
     {
         program.Show(program.form2());
-        QVERIFY(QTest::qWaitForWindowActive(&program.form2()));
+        QVERIFY(test::waitForActivation(&program.form2()));
         program.form2()
             .findChild<QScrollBar*>(QStringLiteral("HScroll1"))
             ->setValue(scrollPosition);
         program.Show(program.form3());
-        QVERIFY(QTest::qWaitForWindowActive(&program.form3()));
+        QVERIFY(test::waitForActivation(&program.form3()));
         form4().findChild<DrawingArea*>(QStringLiteral("DrawingArea"))->surface().setRecorder(&ops);
     }
 
@@ -85,13 +85,13 @@ public:
     bool avanti()
     {
         form3().Command2_Click();
-        return QTest::qWaitForWindowActive(&form4());
+        return test::waitForActivation(&form4());
     }
     // "RIPRENDI" on the plot window, which the entry window's activation follows.
     bool riprendi()
     {
         click("Command1");
-        return QTest::qWaitForWindowActive(&form3());
+        return test::waitForActivation(&form3());
     }
 
     std::int16_t Miocolor() { return form3().Miocolor(); }
@@ -275,7 +275,7 @@ void Form4Test::plotsFromTheSharedValuesAlone()
         ->surface()
         .setRecorder(&ops);
     program.showPlot();
-    QVERIFY(QTest::qWaitForWindowActive(&program.form4()));
+    QVERIFY(test::waitForActivation(&program.form4()));
     QVERIFY(!program.hasForm2());
     QVERIFY(!program.hasForm3());
     QCOMPARE(ops.size(), throughTheWindows.size());
@@ -473,7 +473,7 @@ void Form4Test::blankConstantsDrawNothing()
     // The user switches back to the plot by hand: O' is read, the blank copied, and
     // nothing at all is drawn.
     road.program.Show(road.form4());
-    QVERIFY(QTest::qWaitForWindowActive(&road.form4()));
+    QVERIFY(test::waitForActivation(&road.form4()));
     QVERIFY(road.ops.empty());
     QVERIFY(road.messages.messages().isEmpty());
     QCOMPARE(road.Miocolor(), 1);
@@ -709,7 +709,7 @@ void Form4Test::colourIndexBeyondThePalette()
     road.form3().setMiocolor(static_cast<std::int16_t>(start));
     road.ops.clear();
     road.program.Show(road.form4());
-    QVERIFY(QTest::qWaitForWindowActive(&road.form4()));
+    QVERIFY(test::waitForActivation(&road.form4()));
     QCOMPARE(dots(road.ops, 1).front().colour, QBColor(curves));
     QCOMPARE(QBColor(curves), curveColour);
     const std::vector<DotOp> blend = dots(road.ops, 3);

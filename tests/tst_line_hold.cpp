@@ -105,7 +105,7 @@ Session play(const Start& start, const QStringList& steps, bool holding,
     PaintCounter counter(area);
     program.showPlot();
     // The activation's run is drawn inside the wait.
-    if (!QTest::qWaitForWindowActive(&form4, test::kRunDrawnInsideWaitMs))
+    if (!test::waitForActivation(&form4, test::kRunDrawnInsideWaitMs))
         return session;
     const auto click = [&](const char* name) {
         const int before = counter.paints;

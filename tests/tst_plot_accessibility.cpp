@@ -39,10 +39,10 @@ public:
     PlotRoad()
     {
         program.Show(program.form2());
-        QVERIFY(QTest::qWaitForWindowActive(&program.form2()));
+        QVERIFY(test::waitForActivation(&program.form2()));
         program.form2().findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(12);
         program.Show(program.form3());
-        QVERIFY(QTest::qWaitForWindowActive(&program.form3()));
+        QVERIFY(test::waitForActivation(&program.form3()));
     }
 
     Form4& form4() { return program.form4(); }
@@ -56,10 +56,10 @@ public:
     {
         if (step == QLatin1String("AVANTI")) {
             program.form3().Command2_Click();
-            QVERIFY(QTest::qWaitForWindowActive(&form4()));
+            QVERIFY(test::waitForActivation(&form4()));
         } else if (step == QLatin1String("RIPRENDI")) {
             click("Command1");
-            QVERIFY(QTest::qWaitForWindowActive(&program.form3()));
+            QVERIFY(test::waitForActivation(&program.form3()));
         } else if (step == QLatin1String("LIVELLO")) {
             click("Command4");
         } else if (step == QLatin1String("CANCELLA")) {

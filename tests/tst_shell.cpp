@@ -39,6 +39,8 @@ private slots:
     void activationRule();
     void activationOfTheRememberedWindowRunsNothing();
     void noHandlerRunsAfterEnd();
+    void maximisedWindowActivatedAtTheScreensSize_data();
+    void maximisedWindowActivatedAtTheScreensSize();
     void titlePageLayout();
     void avantiShowsOneCalibrationWindow();
     void endHidesEveryWindow();
@@ -81,7 +83,7 @@ void ShellTest::activationRule()
     activate(a); // first shown
     QCOMPARE(a.activations, 1);
     program.Show(b); // Show of another window while A is active
-    QVERIFY(QTest::qWaitForWindowActive(&b));
+    QVERIFY(test::waitForActivation(&b));
     QCOMPARE(b.activations, 1);
     activate(a); // the user switches back by hand
     QCOMPARE(a.activations, 2);
@@ -112,6 +114,48 @@ void ShellTest::noHandlerRunsAfterEnd()
     QVERIFY(program.ended());
     program.activation().windowActivated(b);
     QCOMPARE(b.activations, 0);
+}
+
+void ShellTest::maximisedWindowActivatedAtTheScreensSize_data()
+{
+    QTest::addColumn<bool>("shownAtTheScreensSize");
+    // The usual case: shown small, the maximised size comes as a resize.
+    QTest::newRow("the screen's size comes later") << false;
+    // No resize ever comes: the handler runs all the same, after a moment.
+    QTest::newRow("already of the screen's size") << true;
+}
+
+void ShellTest::maximisedWindowActivatedAtTheScreensSize()
+{
+    // Here the window system activates a window before it gives it the screen's size, as a
+    // slow window manager does now and then: the handler, which draws for the window's
+    // size, waits for it.
+    QFETCH(bool, shownAtTheScreensSize);
+    QWidget probe;
+    probe.resize(300, 200);
+    probe.showMaximized();
+    QVERIFY(QTest::qWaitFor([&] { return probe.size() != QSize(300, 200); }));
+    const QSize maximised = probe.size();
+    probe.hide();
+
+    test::StandAloneNavigation navigation;
+    struct SizedWindow : CountingWindow {
+        using CountingWindow::CountingWindow;
+        void Form_Activate() override
+        {
+            CountingWindow::Form_Activate();
+            sizeAtActivation = size();
+        }
+        QSize sizeAtActivation;
+    } window(navigation, QStringLiteral("A"), FormWindow::Opens::Maximised);
+    if (shownAtTheScreensSize)
+        window.resize(maximised);
+    window.showMaximized();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitFor([&] { return window.activations > 0; }));
+    QCOMPARE(window.activations, 1);
+    QCOMPARE(window.sizeAtActivation, maximised);
 }
 
 void ShellTest::titlePageLayout()
@@ -152,18 +196,18 @@ void ShellTest::avantiShowsOneCalibrationWindow()
 {
     Program program;
     program.start();
-    QVERIFY(QTest::qWaitForWindowActive(&program.form1()));
+    QVERIFY(test::waitForActivation(&program.form1()));
     program.form1().Command1_Click();
     QVERIFY(program.hasForm2());
     Form2* form2 = &program.form2();
-    QVERIFY(QTest::qWaitForWindowActive(form2));
+    QVERIFY(test::waitForActivation(form2));
     QVERIFY(form2->isMaximized());
     QCOMPARE(form2->windowTitle(), QStringLiteral("Form2"));
     QVERIFY(program.form1().isVisible());
 
     activate(program.form1());
     program.form1().Command1_Click();
-    QVERIFY(QTest::qWaitForWindowActive(form2));
+    QVERIFY(test::waitForActivation(form2));
     QCOMPARE(&program.form2(), form2);
     QCOMPARE(program.activation().lastActive(), form2);
 }
