@@ -23,8 +23,9 @@ bool FormWindow::event(QEvent* event)
     const bool handled = QWidget::event(event);
     switch (event->type()) {
     case QEvent::Show:
+        // Shown again after a close, it has the screen's size already.
         if (!event->spontaneous() && m_opens == Opens::Maximised &&
-            windowState().testFlag(Qt::WindowMaximized)) {
+            windowState().testFlag(Qt::WindowMaximized) && size() != m_openedSize) {
             m_sizeWhenShown = size();
             m_awaitingOpeningSize = true;
             m_activatedMeanwhile = false;
@@ -39,6 +40,12 @@ bool FormWindow::event(QEvent* event)
         break;
     case QEvent::WindowActivate:
         activated();
+        break;
+    case QEvent::WindowDeactivate:
+        // Left before its size came: the rule hears of the activation before the next
+        // window's, as it would have at once, so that it knows which window was last.
+        if (std::exchange(m_activatedMeanwhile, false))
+            m_navigation.activation().windowActivated(*this);
         break;
     default:
         break;
@@ -60,8 +67,8 @@ void FormWindow::openingSizeReached()
         return;
     m_awaitingOpeningSize = false;
     m_openingSizeWait.stop();
-    // Gone to another window meanwhile: its activation, when it comes back, runs the rule.
-    if (std::exchange(m_activatedMeanwhile, false) && isActiveWindow())
+    m_openedSize = size();
+    if (std::exchange(m_activatedMeanwhile, false))
         m_navigation.activation().windowActivated(*this);
 }
 

@@ -48,6 +48,7 @@ private:
     // for the time below).
     static constexpr int kOpeningSizeWaitMs = 1000;
     QSize m_sizeWhenShown;
+    QSize m_openedSize;
     bool m_awaitingOpeningSize = false;
     bool m_activatedMeanwhile = false;
     QTimer m_openingSizeWait;

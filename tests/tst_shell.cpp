@@ -41,6 +41,7 @@ private slots:
     void noHandlerRunsAfterEnd();
     void maximisedWindowActivatedAtTheScreensSize_data();
     void maximisedWindowActivatedAtTheScreensSize();
+    void maximisedWindowLeftBeforeItsSizeCameIsActivatedAllTheSame();
     void titlePageLayout();
     void avantiShowsOneCalibrationWindow();
     void endHidesEveryWindow();
@@ -156,6 +157,29 @@ void ShellTest::maximisedWindowActivatedAtTheScreensSize()
     QVERIFY(QTest::qWaitFor([&] { return window.activations > 0; }));
     QCOMPARE(window.activations, 1);
     QCOMPARE(window.sizeAtActivation, maximised);
+    // Closed and shown again, it has the screen's size already: nothing to wait for.
+    window.hide();
+    window.showMaximized();
+    QVERIFY(!window.awaitsOpeningSize());
+}
+
+void ShellTest::maximisedWindowLeftBeforeItsSizeCameIsActivatedAllTheSame()
+{
+    // A is active and waits for its size when B comes up: the rule hears of A before B, as
+    // without the wait. Dropped, A's activation left the rule remembering an older window,
+    // and coming back to that one ran nothing.
+    test::StandAloneNavigation navigation;
+    CountingWindow a(navigation, QStringLiteral("A"), FormWindow::Opens::Maximised);
+    CountingWindow b(navigation, QStringLiteral("B"), FormWindow::Opens::Maximised);
+    a.showMaximized();
+    a.activateWindow();
+    b.showMaximized();
+    b.activateWindow();
+    QVERIFY(test::waitForActivation(&b));
+    QVERIFY(QTest::qWaitFor([&] { return !a.awaitsOpeningSize(); }));
+    QCOMPARE(a.activations, 1);
+    QCOMPARE(b.activations, 1);
+    QCOMPARE(navigation.tracker.lastActive(), &b);
 }
 
 void ShellTest::titlePageLayout()
