@@ -1,6 +1,8 @@
 #pragma once
 
 #include "surface/angles.h"
+#include "surface/drawing_state.h"
+#include "surface/palette.h"
 #include "surface/user_scale.h"
 
 #include <cmath>
@@ -82,6 +84,56 @@ template <class Visit> void forEachFigurePoint(float P1, float CX, float CY, Vis
         const double YR = std::sin(a * P1) * kRadius;
         visit(FigurePoint{a, XR, YR, static_cast<float>(CX + XR), static_cast<float>(CY + YR)});
     }
+}
+
+// The drawing of the figure, on any canvas with the surface's operations: the window's
+// surface, and a vector sink when a file asks for the figure again.
+
+// The user scale for the ratio and its two axes through the figure's centre: COORDINATE,
+// less its figure. The frame it set.
+template <class Canvas> FigureFrame drawAxes(Canvas& s, double incr)
+{
+    s.ScaleMode(DrawingState::kUserMode);
+    s.DrawWidth(1);
+    s.ScaleWidth(kScaleWidth);
+    s.ScaleHeight(heightFor(s.ScaleWidth(), incr));
+    const FigureFrame frame{s.ScaleWidth(), s.ScaleHeight(), centreX(s.ScaleWidth()),
+                            centreY(s.ScaleHeight())};
+    s.Line(frame.CX, 0, frame.CX, s.ScaleHeight());
+    s.Line(0, frame.CY, s.ScaleWidth(), frame.CY);
+    return frame;
+}
+
+// The figure: 3600 red points round the centre (TRACCIA).
+template <class Canvas> void drawFigure(Canvas& s, float P1, float CX, float CY)
+{
+    const QRgb red = QBColor(kFigureColourIndex);
+    forEachFigurePoint(P1, CX, CY, [&](const FigurePoint& point) {
+        s.DrawWidth(1);
+        s.PSet(point.x, point.y, red);
+    });
+}
+
+// One update of the window, as drawn for a ratio and a degree factor: the axes and the
+// figure, and the figure once more.
+struct UpdateRecord {
+    DrawingState state;
+    double incr;
+    float P1;
+    friend bool operator==(const UpdateRecord&, const UpdateRecord&) = default;
+};
+
+// The same update again draws every element at the same places.
+inline bool covers(const UpdateRecord& later, const UpdateRecord& earlier)
+{
+    return later == earlier;
+}
+
+template <class Canvas> void drawUpdate(Canvas& s, double incr, float P1)
+{
+    const FigureFrame frame = drawAxes(s, incr);
+    drawFigure(s, P1, frame.CX, frame.CY);
+    drawFigure(s, P1, frame.CX, frame.CY);
 }
 
 } // namespace velmora::calibration

@@ -1,6 +1,8 @@
 #include "calibration/form2.h"
 
 #include "calibration/figure.h"
+#include "export/figure_menu.h"
+#include "export/vector_sink.h"
 #include "shell/command_button.h"
 #include "shell/label.h"
 #include "shell/navigation.h"
@@ -8,7 +10,6 @@
 #include "shell/spoken_value_bar.h"
 #include "surface/dialogs.h"
 #include "surface/drawing_area.h"
-#include "surface/figure_menu.h"
 #include "surface/numbers.h"
 #include "surface/palette.h"
 
@@ -33,8 +34,21 @@ Form2::Form2(Navigation& navigation, SharedValues& values)
       Command3(new CommandButton(QStringLiteral("ESCI"), this)), m_announcer(this)
 {
     m_drawing->setObjectName(QStringLiteral("DrawingArea"));
-    // The figure can be saved, copied and printed from its menu and the window's keys.
-    new FigureMenu(m_drawing, QStringLiteral("calibrazione"));
+    // The figure can be saved, copied and printed from its menu and the window's keys, drawn
+    // again from its records.
+    new FigureMenu(m_drawing, QStringLiteral("calibrazione"), navigation.activation(), [this] {
+        return [records = m_records.list()](VectorSink& sink, const KeepDrawing& keepGoing) {
+            const double total = static_cast<double>(records.size());
+            double done = 0;
+            for (const calibration::UpdateRecord& record : records) {
+                if (!keepGoing(done++, total))
+                    return false;
+                sink.begin(record.state);
+                calibration::drawUpdate(sink, record.incr, record.P1);
+            }
+            return true;
+        };
+    });
     Label1->setObjectName(QStringLiteral("Label1"));
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
     Command2->setObjectName(QStringLiteral("Command2"));
@@ -96,8 +110,7 @@ void Form2::Form_Activate()
     P1 = calibration::degreeFactor();
     m_values.Incr = calibration::kRatioAtActivation;
     showIncr();
-    COORDINATE();
-    TRACCIA();
+    drawUpdate();
 }
 
 void Form2::HScroll1_Change()
@@ -105,40 +118,38 @@ void Form2::HScroll1_Change()
     const double next = calibration::ratioForPosition(static_cast<std::int16_t>(HScroll1->value()));
     // A lower ratio makes the figure taller: the drawing is wiped first. A higher one draws
     // the flatter figure over the earlier ones, which stay visible above and below it.
-    if (m_values.Incr > next)
+    if (m_values.Incr > next) {
         m_drawing->surface().Cls();
+        m_records.clear();
+    }
     m_values.Incr = calibration::ratioForPosition(static_cast<std::int16_t>(HScroll1->value()));
     showIncr();
-    COORDINATE();
-    TRACCIA();
+    drawUpdate();
     // The new ratio is told whichever control has the focus; not while the window is not
     // the active one (as when it is being built), where nobody is listening to it yet.
     if (isActiveWindow())
         m_announcer.announce(HScroll1->spokenValue());
 }
 
+void Form2::drawUpdate()
+{
+    m_records.add({m_drawing->surface().drawingState(), m_values.Incr, P1});
+    COORDINATE();
+    TRACCIA();
+}
+
 void Form2::COORDINATE()
 {
-    Surface& surface = m_drawing->surface();
-    surface.ScaleMode(Surface::kUserMode);
-    surface.DrawWidth(1);
-    surface.ScaleWidth(calibration::kScaleWidth);
-    surface.ScaleHeight(heightFor(surface.ScaleWidth(), m_values.Incr));
-    CX = calibration::centreX(surface.ScaleWidth());
-    CY = calibration::centreY(surface.ScaleHeight());
-    surface.Line(CX, 0, CX, surface.ScaleHeight());
-    surface.Line(0, CY, surface.ScaleWidth(), CY);
+    const calibration::FigureFrame frame =
+        calibration::drawAxes(m_drawing->surface(), m_values.Incr);
+    CX = frame.CX;
+    CY = frame.CY;
     TRACCIA();
 }
 
 void Form2::TRACCIA()
 {
-    Surface& surface = m_drawing->surface();
-    const QRgb red = QBColor(calibration::kFigureColourIndex);
-    calibration::forEachFigurePoint(P1, CX, CY, [&](const calibration::FigurePoint& point) {
-        surface.DrawWidth(1);
-        surface.PSet(point.x, point.y, red);
-    });
+    calibration::drawFigure(m_drawing->surface(), P1, CX, CY);
 }
 
 void Form2::Command1_Click()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "calibration/figure.h"
 #include "shell/announcer.h"
+#include "shell/drawing_records.h"
 #include "shell/form_window.h"
 
 class QLineEdit;
@@ -37,6 +39,8 @@ public:
 
 private:
     void showIncr();
+    // COORDINATE and TRACCIA for the present ratio, kept in the records.
+    void drawUpdate();
 
     SharedValues& m_values;
     DrawingArea* m_drawing;
@@ -47,6 +51,8 @@ private:
     CommandButton* Command1;
     CommandButton* Command3;
     Announcer m_announcer;
+    // What is on the drawing since its last clear, to draw it again for a file.
+    DrawingRecords<calibration::UpdateRecord> m_records;
 
     // Until the first activation these hold 0, as the program's empty values do.
     float P1 = 0;

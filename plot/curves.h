@@ -59,6 +59,7 @@ struct PlotFrame {
     {
         return {toSingle(static_cast<double>(CX) + p.x), toSingle(static_cast<double>(CY) - p.y)};
     }
+    friend bool operator==(const PlotFrame&, const PlotFrame&) = default;
 };
 
 // The two dotted axes through O' (lines across the whole scale), drawn at these.

@@ -1,5 +1,7 @@
 #include "plot/form4.h"
 
+#include "export/figure_menu.h"
+#include "export/vector_sink.h"
 #include "shell/command_button.h"
 #include "shell/field_reader.h"
 #include "shell/label.h"
@@ -7,7 +9,6 @@
 #include "shell/navigation.h"
 #include "shell/shared_values.h"
 #include "surface/drawing_area.h"
-#include "surface/figure_menu.h"
 #include "surface/palette.h"
 
 #include <QKeyEvent>
@@ -18,10 +19,6 @@
 namespace velmora {
 
 namespace {
-
-// The scale is 150 units across whatever the window's size; the calibrated ratio gives
-// the height.
-constexpr float kScaleWidth = 150;
 
 QLineEdit* textField(const QString& name, const QString& text, QWidget* parent)
 {
@@ -60,8 +57,13 @@ Form4::Form4(Navigation& navigation, SharedValues& values)
     setClientSize(10605, 6780);
     m_drawing = new DrawingArea(this);
     m_drawing->setObjectName(QStringLiteral("DrawingArea"));
-    // The plot can be saved, copied and printed from its menu and the window's keys.
-    new FigureMenu(m_drawing, QStringLiteral("grafico"));
+    // The plot can be saved, copied and printed from its menu and the window's keys, drawn
+    // again from its records.
+    new FigureMenu(m_drawing, QStringLiteral("grafico"), navigation.activation(), [this] {
+        return [records = m_records.list()](VectorSink& sink, const KeepDrawing& keepGoing) {
+            return plot::drawAgain(sink, records, keepGoing);
+        };
+    });
 
     // Created in focus order; the heading of O' goes in before its captions and fields,
     // which lie inside its box and must stay above it.
@@ -138,33 +140,14 @@ void Form4::Form_Activate()
 
     m_drawing->clearMarker();
     Surface& s = surface();
-    s.ScaleMode(Surface::kCentimetreMode);
-    s.DrawWidth(2);
-    s.ScaleWidth(kScaleWidth);
-    s.ScaleHeight(heightFor(s.ScaleWidth(), m_values.Incr));
-    const plot::PlotFrame frame = plot::PlotFrame::forScale(s.ScaleWidth(), s.ScaleHeight());
+    const DrawingState state = s.drawingState();
+    const plot::PlotFrame frame = plot::drawAxes(s, m_values.Incr, *OX.value(), *OY.value());
     m_frame = frame;
-
-    s.Line(frame.CX, 0, frame.CX, s.ScaleHeight());
-    s.Line(0, frame.CY, s.ScaleWidth(), frame.CY);
-    s.DrawWidth(1);
-    s.DrawStyle(Surface::kDotted);
-    const float originX = plot::axisThroughOriginX(frame, *OX.value());
-    const float originY = plot::axisThroughOriginY(frame, *OY.value());
-    s.Line(originX, 0, originX, s.ScaleHeight());
-    s.Line(0, originY, s.ScaleWidth(), originY);
-
     // The colour index is read at every dot: it is the shared one, not a copy.
-    struct CurveDots {
-        Form4& window;
-        const std::int16_t& Miocolor;
-        const plot::PlotFrame& frame;
-        void ellipseDot(plot::Point p) { window.dot(frame.toDrawing(p), Miocolor); }
-        void parabolaDot(plot::Point p) { window.dot(frame.toDrawing(p), Miocolor); }
-    };
-    plot::traceCurves(
-        plot::CurveConstants{*Va.value(), *Vb.value(), *Vc.value(), *OX.value(), *OY.value(), P1},
-        frame, CurveDots{*this, m_values.Miocolor, frame});
+    const plot::CurveConstants curves{*Va.value(), *Vb.value(), *Vc.value(),
+                                      *OX.value(), *OY.value(), P1};
+    plot::drawCurves(s, curves, frame, m_values.Miocolor);
+    m_records.add(plot::FrameRecord{state, m_values.Incr, curves, m_values.Miocolor});
     m_description.curvesDrawn(
         {*Va.value(), *Vb.value(), *Vc.value(), *OX.value(), *OY.value(), m_values.Miocolor});
 
@@ -200,48 +183,42 @@ void Form4::CALCOLA()
     const plot::PlotFrame frame = *m_frame;
     const bool levelLines = Command4->Value();
     Surface& s = surface();
-    plot::LevelLineCadence cadence;
     m_drawing->clearMarker();
-    m_runConstants = *constants;
-    m_runFrame = frame;
-    const int firstColour = Miocolor + 1;
-    int lines = 0;
+    const DrawingState state = s.drawingState();
+    const std::int16_t firstColour = Miocolor;
     // A large BETA0 makes a long run: it stays responsive and can be cancelled.
     LongRun run(this, navigation().activation());
     const double steps = constants->AF0;
     // This run's dots, which the walk visits once the run is over.
     plot::DrawnSteps drawn;
-    const plot::BlendRunEnd end =
-        plot::traceBlend(*constants, frame, [&](const plot::BlendStep& step) {
-            if (!run.keepGoing(step.k, steps))
-                return false;
-            if (step.end != plot::StepEnd::Drawn) {
-                drawn.skipped(step.k);
-                return true;
-            }
-            s.DrawWidth(3);
-            dot(frame.toDrawing(step.blend), Miocolor + 1);
-            if (levelLines && cadence.atDrawnDot()) {
-                s.DrawWidth(1);
-                const plot::Position from = frame.toDrawing(step.ellipse);
-                const plot::Position to = frame.toDrawing(step.parabola);
-                s.Line(from.x, from.y, to.x, to.y, QBColor(Miocolor + 2));
-                ++lines;
-            }
-            // The colours cycle: above 12 the index starts again at 1, the dots at green.
-            if (Miocolor > 12)
-                Miocolor = 1;
-            return true;
-        });
-    E1 = end.E1;
-    drawn.finish(end.steps);
+    const plot::BlendDrawn end = plot::drawBlendRun(s, *constants, frame, levelLines, Miocolor,
+                                                    [&](const plot::BlendStep& step) {
+                                                        if (!run.keepGoing(step.k, steps))
+                                                            return false;
+                                                        if (step.end != plot::StepEnd::Drawn)
+                                                            drawn.skipped(step.k);
+                                                        return true;
+                                                    });
+    E1 = end.end.E1;
+    drawn.finish(end.end.steps);
+    m_records.add(
+        plot::BlendRecord{state, *constants, frame, levelLines, firstColour, end.end.steps});
     m_runDots = std::move(drawn);
     m_walk.reset(m_runDots.count());
     // Told in the colours of the run's last dot and line: the index wraps after a run's
     // first dot, so every later dot and every line has the colour of the index it ends on.
     const std::uint64_t dots = m_runDots.count();
-    m_description.blendRunDrawn(
-        {dots <= 1 ? firstColour : Miocolor + 1, dots, lines, Miocolor + 2, run.cancelled()});
+    m_description.blendRunDrawn({dots <= 1 ? firstColour + 1 : Miocolor + 1, dots, end.levelLines,
+                                 Miocolor + 2, run.cancelled()});
+}
+
+const plot::BlendRecord* Form4::lastRun() const
+{
+    const std::vector<plot::PlotRecord>& records = m_records.list();
+    for (auto record = records.rbegin(); record != records.rend(); ++record)
+        if (const auto* run = std::get_if<plot::BlendRecord>(&*record))
+            return run;
+    return nullptr;
 }
 
 void Form4::tellNews()
@@ -287,13 +264,14 @@ bool Form4::walk(int key)
     default:
         return false;
     }
-    const std::optional<std::uint64_t> at = m_runConstants ? m_walk.move(move) : std::nullopt;
+    const plot::BlendRecord* last = lastRun();
+    const std::optional<std::uint64_t> at = last ? m_walk.move(move) : std::nullopt;
     if (!at) {
         m_announcer.announce(plot::emptyWalkText());
         return true;
     }
-    const plot::BlendStep step = plot::blendStepAt(*m_runConstants, m_runFrame, m_runDots.at(*at));
-    const plot::Position position = m_runFrame.toDrawing(step.blend);
+    const plot::BlendStep step = plot::blendStepAt(last->constants, last->frame, m_runDots.at(*at));
+    const plot::Position position = last->frame.toDrawing(step.blend);
     m_drawing->showMarker(position.x, position.y);
     m_announcer.announce(plot::walkStepText(*at, m_runDots.count(), step));
     return true;
@@ -307,8 +285,8 @@ void Form4::Command1_Click()
 void Form4::Command2_Click()
 {
     surface().Cls();
+    m_records.clear();
     m_drawing->clearMarker();
-    m_runConstants.reset();
     m_runDots.clear();
     m_walk.reset(0);
     m_description.cleared();

@@ -3,7 +3,9 @@
 #include "plot/curve_walk.h"
 #include "plot/curves.h"
 #include "plot/plot_description.h"
+#include "plot/plot_drawing.h"
 #include "shell/announcer.h"
+#include "shell/drawing_records.h"
 #include "shell/form_window.h"
 #include "shell/value_cell.h"
 #include "surface/drawing_area.h"
@@ -51,13 +53,8 @@ private:
     // activation stopped at a refused O', or copied a refused entry, or none has yet set
     // the plot centre.
     std::optional<plot::BlendConstants> blendConstants() const;
-    // Every dot of the curves, between their sines and cosines: inline, so that the loop
-    // calls nothing else.
-    void dot(plot::Position at, int colourIndex)
-    {
-        if (at.isFinite())
-            surface().PSet(at.x, at.y, QBColor(colourIndex));
-    }
+    // The last blend run still on the drawing, which the walk visits: none after a clear.
+    const plot::BlendRecord* lastRun() const;
 
     SharedValues& m_values;
     CommandButton* Command3;
@@ -80,9 +77,9 @@ private:
 
     Announcer m_announcer;
     plot::PlotDescription m_description;
-    // The last blend run, whose dots the walk visits: none after a clear.
-    std::optional<plot::BlendConstants> m_runConstants;
-    plot::PlotFrame m_runFrame;
+    // What is on the drawing since its last clear, to draw it again for a file.
+    DrawingRecords<plot::PlotRecord> m_records;
+    // The steps of the last blend run that drew a dot.
     plot::DrawnSteps m_runDots;
     plot::CurveWalk m_walk;
 };

@@ -21,11 +21,12 @@ struct PixelView {
 };
 
 // The first pixel, along one axis, of a square pen pixels across centred on the position p.
-// For p above pen / 2 - 64.5 (a position past the rejection tests of the dot), shifting
-// before truncating gives the floor.
+// For every p the dot's rejection test lets through (above -pen - 1), shifting by twice the
+// pen before truncating gives the floor, whatever the pen.
 inline int penCorner(double p, int pen)
 {
-    return static_cast<int>(p - pen / 2.0 + 0.5 + 64.0) - 64;
+    const int shift = 2 * pen + 2;
+    return static_cast<int>(p - pen / 2.0 + 0.5 + shift) - shift;
 }
 
 // The square of size pixels across from (left, top), clipped to the view.

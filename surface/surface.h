@@ -2,9 +2,9 @@
 
 #include "surface/backing_image.h"
 #include "surface/dot_batch.h"
+#include "surface/drawing_state.h"
 #include "surface/line_hold.h"
 #include "surface/user_scale.h"
-#include "surface/vector_copy.h"
 
 #include <QImage>
 #include <QRgb>
@@ -36,6 +36,19 @@ struct ClsOp {
 };
 using DrawOp = std::variant<DotOp, LineOp, ClsOp>;
 
+// The same operation as the surface mapped it: in device pixels before any rounding, with
+// its pen, style and the view it was clipped to. What a test hands a vector sink to compare
+// a drawing drawn again with the one the surface received.
+struct DeviceOp {
+    enum class Kind { Dot, Line, Cls };
+    Kind kind;
+    double x1, y1, x2, y2; // a dot at (x1, y1)
+    QRgb colour;
+    int pen;
+    bool dotted;
+    int viewWidth, viewHeight;
+};
+
 // The drawing surface of a window: a user scale, a pen (width and style), dots, lines and
 // clearing, all going into a backing image from which the window repaints itself, so the
 // drawing survives being covered by another window or a message box.
@@ -49,9 +62,9 @@ using DrawOp = std::variant<DotOp, LineOp, ClsOp>;
 // surface moved from has no pixels (it draws nothing) until resizeArea() gives it some.
 class Surface {
 public:
-    static constexpr int kDotted = 2;
-    static constexpr int kUserMode = 0;
-    static constexpr int kCentimetreMode = 7;
+    static constexpr int kDotted = DrawingState::kDotted;
+    static constexpr int kUserMode = DrawingState::kUserMode;
+    static constexpr int kCentimetreMode = DrawingState::kCentimetreMode;
 
     Surface();
     Surface(QSize logicalSize, qreal devicePixelRatio = 1.0);
@@ -63,26 +76,35 @@ public:
     // The client area changed: the image grows to cover it and keeps what it holds, and
     // the pen takes the new ratio. The user scale keeps the mapping it had when it was set.
     void resizeArea(QSize logicalSize, qreal devicePixelRatio);
-    QSize areaSize() const { return m_area; }
-    qreal devicePixelRatio() const { return m_dpr; }
+    QSize areaSize() const { return m_state.area; }
+    qreal devicePixelRatio() const { return m_state.devicePixelRatio; }
 
     void ScaleMode(int mode);
     void ScaleWidth(float width);
     void ScaleHeight(float height);
-    float ScaleWidth() const { return m_scale.scaleWidth; }
-    float ScaleHeight() const { return m_scale.scaleHeight; }
-    const UserScale& scale() const { return m_scale; }
+    float ScaleWidth() const { return m_state.scale.scaleWidth; }
+    float ScaleHeight() const { return m_state.scale.scaleHeight; }
+    const UserScale& scale() const { return m_state.scale; }
 
     void DrawWidth(int width)
     {
-        if (width != m_drawWidth) {
-            m_drawWidth = width;
+        if (width != m_state.drawWidth) {
+            m_state.drawWidth = width;
             updatePen();
         }
     }
-    int DrawWidth() const { return m_drawWidth; }
-    void DrawStyle(int style) { m_drawStyle = style; }
-    int DrawStyle() const { return m_drawStyle; }
+    int DrawWidth() const { return m_state.drawWidth; }
+    void DrawStyle(int style) { m_state.drawStyle = style; }
+    int DrawStyle() const { return m_state.drawStyle; }
+
+    // The area, scale and pen the next drawing is made with: what a window keeps with each
+    // drawing to draw it again, as it was, into a file or for the printer.
+    DrawingState drawingState() const
+    {
+        DrawingState state = m_state;
+        state.view = QSize(m_backing.pixels().width, m_backing.pixels().height);
+        return state;
+    }
 
     // The hot path of every curve: the dot waits in a batch of its pen (docs/performance.md).
     // Every other operation, a change of pen or scale, and image() write the held dots
@@ -99,12 +121,12 @@ public:
         touch();
     }
     void Line(float x1, float y1, float x2, float y2, QRgb colour);
-    void Line(float x1, float y1, float x2, float y2) { Line(x1, y1, x2, y2, m_foreground); }
+    void Line(float x1, float y1, float x2, float y2) { Line(x1, y1, x2, y2, m_state.foreground); }
     void Cls();
 
     void setBackground(QRgb colour);
     QRgb background() const { return m_background; }
-    QRgb foreground() const { return m_foreground; }
+    QRgb foreground() const { return m_state.foreground; }
 
     // The backing image. A copy the caller keeps is a snapshot: the next drawing operation
     // detaches the surface's own pixels from it.
@@ -115,18 +137,16 @@ public:
         return m_backing.share();
     }
 
-    // The drawing since the last Cls as dots and lines, for the files and the printer that
-    // want it sharp at any size; the held dots are in it already.
-    const VectorCopy& vectorCopy() const
-    {
-        writeHeldDots();
-        return m_copy;
-    }
-
     // Every operation is appended here when set (tests read the exact stream).
     void setRecorder(std::vector<DrawOp>* recorder)
     {
         m_recorder = recorder;
+        updateSlowDots();
+    }
+    // And here as mapped to device pixels.
+    void setDeviceRecorder(std::vector<DeviceOp>* recorder)
+    {
+        m_deviceRecorder = recorder;
         updateSlowDots();
     }
     // Called once when the image first changes after the last markPainted(): one repaint
@@ -148,7 +168,7 @@ private:
             changed();
     }
     void changed();
-    void updateSlowDots() { m_slowDots = m_recorder || m_backing.shared(); }
+    void updateSlowDots() { m_slowDots = m_recorder || m_deviceRecorder || m_backing.shared(); }
     void updatePen();
     void updateFactors();
     // In the image already as far as a caller can tell: writing them changes nothing it sees.
@@ -176,30 +196,27 @@ private:
         ownPixels();
     }
     void setDot(float x, float y, QRgb colour);
+    DeviceOp deviceOp(DeviceOp::Kind kind, float x1, float y1, float x2, float y2, QRgb colour,
+                      bool dotted) const;
 
     // The move assignment names every member.
-    QSize m_area;
-    qreal m_dpr = 1.0;
+    DrawingState m_state;
     BackingImage m_backing;
     // Dots that cannot wait: recorded, or the pixels shared with a copy.
     mutable bool m_slowDots = false;
-    UserScale m_scale;
     double m_xFactor = 1.0;
     double m_yFactor = 1.0;
-    int m_drawWidth = 1;
     int m_pen = 1; // the pen's width in device pixels
     // The pens of the widths the windows draw with, at the present ratio: a level line
     // changes the pen twice.
     static constexpr int kKnownPens = 4;
     int m_pens[kKnownPens] = {1, 1, 2, 3};
-    int m_drawStyle = 0;
     QRgb m_background = 0xffffffff;
-    QRgb m_foreground = 0xff000000;
     mutable DotBatch m_dots;
-    mutable VectorCopy m_copy;
     mutable LineHold m_lines;
     bool m_holdingLines = true;
     std::vector<DrawOp>* m_recorder = nullptr;
+    std::vector<DeviceOp>* m_deviceRecorder = nullptr;
     std::function<void()> m_changed;
     bool m_dirty = false;
 };

@@ -6,13 +6,14 @@
 #include "app/program.h"
 #include "calibration/form2.h"
 #include "entry/form3.h"
+#include "export/figure_export.h"
+#include "export/figure_menu.h"
+#include "export/vector_sink.h"
 #include "plot/form4.h"
 #include "shell/application.h"
 #include "shell/command_button.h"
 #include "support.h"
 #include "surface/drawing_area.h"
-#include "surface/figure_export.h"
-#include "surface/figure_menu.h"
 #include "surface/palette.h"
 
 #include <QAction>
@@ -80,6 +81,8 @@ public:
     {
         return *drawingOf(window).findChild<FigureMenu*>();
     }
+    // The window's figure with its dots and lines drawn again, as the files take it.
+    static Figure figureOf(QWidget& window) { return *menuOf(window).vectorFigure(); }
     void levelLines()
     {
         program.form4().findChild<CommandButton*>(QStringLiteral("Command4"))->click();
@@ -88,6 +91,17 @@ public:
     test::MessageRecorder messages;
     Program program;
 };
+
+// What draw draws on a bare surface, and again into a sink from the state it began in:
+// the figure, as a window gives it.
+template <class Draw> Figure drawnFigure(Surface& surface, Draw&& draw)
+{
+    VectorSink sink;
+    sink.begin(surface.drawingState());
+    draw(surface);
+    draw(sink);
+    return figureOf(surface, sink);
+}
 
 QImage asRgb(const QImage& image)
 {
@@ -402,7 +416,7 @@ void ExportTest::vectorFilesShowTheScreen()
     QWidget& form = window == QLatin1String("Form2") ? static_cast<QWidget&>(road.program.form2())
                                                      : road.program.form4();
     const Surface& surface = Road::drawingOf(form).surface();
-    const Figure figure = figureOf(surface);
+    const Figure figure = Road::figureOf(form);
     const auto kind = FigureFormat(format);
     const QString file = m_folder.filePath(
         kind == FigureFormat::Svg ? QStringLiteral("drawing.svg") : QStringLiteral("drawing.pdf"));
@@ -413,9 +427,9 @@ void ExportTest::vectorFilesShowTheScreen()
     const QImage rendered = renderedBack(file, kind, figure.deviceSize());
     QVERIFY2(!rendered.isNull(), "the file could not be rendered back");
     if (qEnvironmentVariableIsSet("VELMORA_DEBUG_MISMATCH")) {
-        figure.pixels.save(QStringLiteral("/tmp/exp/dbg-screen.png"));
-        rendered.save(QStringLiteral("/tmp/exp/dbg-") + QString::number(format) +
-                      QStringLiteral(".png"));
+        figure.pixels.save(m_folder.filePath(QStringLiteral("dbg-screen.png")));
+        rendered.save(m_folder.filePath(QStringLiteral("dbg-") + QString::number(format) +
+                                        QStringLiteral(".png")));
     }
     const QString missed = mismatches(asRgb(figure.pixels), rendered, surface.background());
     QVERIFY2(missed.isEmpty(), qPrintable(missed));
@@ -445,19 +459,20 @@ void ExportTest::overlapsKeepTheirOrder()
     QFETCH(bool, dotAgain);
     QFETCH(QRgb, atFirstDot);
     Surface surface(QSize(60, 40));
-    surface.ScaleWidth(60);
-    surface.ScaleHeight(40);
-    surface.DrawWidth(3);
-    surface.PSet(20.5f, 20.5f, QBColor(4));
-    surface.DrawWidth(1);
-    surface.Line(5.5f, 20.5f, 55.5f, 20.5f, QBColor(1));
-    surface.DrawWidth(3);
-    surface.PSet(40.5f, 5.5f, QBColor(4));
-    surface.PSet(40.5f, 20.5f, QBColor(4));
-    if (dotAgain)
-        surface.PSet(20.5f, 20.5f, QBColor(4));
-    surface.PSet(45.5f, 33.5f, QBColor(4));
-    const Figure figure = figureOf(surface);
+    const Figure figure = drawnFigure(surface, [&](auto& canvas) {
+        canvas.ScaleWidth(60);
+        canvas.ScaleHeight(40);
+        canvas.DrawWidth(3);
+        canvas.PSet(20.5f, 20.5f, QBColor(4));
+        canvas.DrawWidth(1);
+        canvas.Line(5.5f, 20.5f, 55.5f, 20.5f, QBColor(1));
+        canvas.DrawWidth(3);
+        canvas.PSet(40.5f, 5.5f, QBColor(4));
+        canvas.PSet(40.5f, 20.5f, QBColor(4));
+        if (dotAgain)
+            canvas.PSet(20.5f, 20.5f, QBColor(4));
+        canvas.PSet(45.5f, 33.5f, QBColor(4));
+    });
     QCOMPARE(figure.pixels.pixel(20, 20), atFirstDot);
     QCOMPARE(figure.pixels.pixel(40, 20), QBColor(4));
     const auto kind = FigureFormat(format);
@@ -508,13 +523,14 @@ void ExportTest::dottedLinesKeepTheirDots()
     QFETCH(bool, across);
     QFETCH(QList<int>, rows);
     Surface surface(QSize(60, 40), ratio);
-    surface.ScaleWidth(60);
-    surface.ScaleHeight(40);
-    surface.DrawWidth(1);
-    surface.DrawStyle(Surface::kDotted);
     const QRgb colour = QBColor(4);
-    surface.Line(float(line.x1()), float(line.y1()), float(line.x2()), float(line.y2()), colour);
-    const Figure figure = figureOf(surface);
+    const Figure figure = drawnFigure(surface, [&](auto& canvas) {
+        canvas.ScaleWidth(60);
+        canvas.ScaleHeight(40);
+        canvas.DrawWidth(1);
+        canvas.DrawStyle(Surface::kDotted);
+        canvas.Line(float(line.x1()), float(line.y1()), float(line.x2()), float(line.y2()), colour);
+    });
     const auto kind = FigureFormat(format);
     const QString file = m_folder.filePath(
         kind == FigureFormat::Svg ? QStringLiteral("dotted.svg") : QStringLiteral("dotted.pdf"));
@@ -548,7 +564,7 @@ void ExportTest::millionStepRunGivesAFewMegabytes()
     Road road(QStringLiteral("1000000"), QSize(1920, 1080));
     road.levelLines();
     QCOMPARE(road.program.form4().size(), QSize(1920, 1080));
-    const Figure figure = figureOf(Road::drawingOf(road.program.form4()).surface());
+    const Figure figure = Road::figureOf(road.program.form4());
     const qsizetype svg = svgOf(figure).size();
     const qsizetype pdf = pdfOf(figure).size();
     QVERIFY2(svg < 8'000'000, qPrintable(QStringLiteral("SVG of %1 bytes").arg(svg)));
@@ -632,7 +648,7 @@ void ExportTest::unwritableFileGivesTheMessageAndLeavesNothing()
     Form4& form4 = road.program.form4();
     const Surface& surface = Road::drawingOf(form4).surface();
     const QImage before = surface.image().copy();
-    const std::size_t held = surface.vectorCopy().size();
+    const std::vector<VectorElement> held = Road::figureOf(form4).elements;
     folder = m_folder.filePath(folderName);
     if (kind != QLatin1String("missing"))
         QVERIFY(QDir().mkpath(folder));
@@ -667,7 +683,7 @@ void ExportTest::unwritableFileGivesTheMessageAndLeavesNothing()
         QCOMPARE(everythingIn(folder), QStringList());
     // Nothing of the drawing was lost.
     QCOMPARE(surface.image(), before);
-    QCOMPARE(surface.vectorCopy().size(), held);
+    QVERIFY(Road::figureOf(form4).elements == held);
 }
 
 void ExportTest::nameOfAFolderIsRefused()
@@ -734,7 +750,7 @@ void ExportTest::ctrlCCopiesTheImageUnlessAFieldHasTheFocus()
 {
     Road road;
     Form4& form4 = road.program.form4();
-    const Figure figure = figureOf(Road::drawingOf(form4).surface());
+    const Figure figure = Road::figureOf(form4);
     QClipboard* clipboard = QGuiApplication::clipboard();
 
     // A button has the focus: the drawing goes to the clipboard, as an image and as SVG.
@@ -773,7 +789,7 @@ void ExportTest::printedFittedToThePage()
     QFETCH(QSize, pageAt50);
     QFETCH(QRect, drawingAt50);
     Road road(QStringLiteral("170"), QSize(900, 600));
-    const Figure figure = figureOf(Road::drawingOf(road.program.form4()).surface());
+    const Figure figure = Road::figureOf(road.program.form4());
     QCOMPARE(figure.deviceSize(), QSize(900, 600));
     const QString file = m_folder.filePath(QStringLiteral("printed.pdf"));
     QPrinter printer(QPrinter::HighResolution);

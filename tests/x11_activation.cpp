@@ -2,11 +2,11 @@
 // activations that the offscreen platform never produces: a message box closing over its
 // window, the user coming back from another application, a window closed by its frame.
 #include "app/program.h"
+#include "export/figure_menu.h"
 #include "shell/application.h"
 #include "shell/form_window.h"
 #include "surface/dialogs.h"
 #include "surface/drawing_area.h"
-#include "surface/figure_menu.h"
 
 #include "support.h"
 #include <QAbstractButton>
@@ -183,7 +183,9 @@ void ActivationX11Test::closingTheDrawingsDialogsRunsNothing()
     Program program;
     CountingWindow a(program, QStringLiteral("A"));
     auto* area = new DrawingArea(&a);
-    auto* menu = new FigureMenu(area, QStringLiteral("disegno"));
+    auto* menu = new FigureMenu(area, QStringLiteral("disegno"), program.activation(), [] {
+        return [](VectorSink&, const KeepDrawing&) { return true; };
+    });
     program.Show(a);
     QVERIFY(becomesActive(a));
     QCOMPARE(a.activations, 1);

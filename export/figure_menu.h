@@ -1,15 +1,29 @@
 #pragma once
 
+#include "export/figure_export.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 class QAction;
 class QMenu;
 
 namespace velmora {
 
+class ActivationTracker;
 class DrawingArea;
+class VectorSink;
+
+// Asked between the steps of a drawing drawn again, with how far it has come (done of
+// total); false ends it.
+using KeepDrawing = std::function<bool(double done, double total)>;
+// A window's drawing since its last Cls, drawn again into a sink from the records it kept
+// when this was made; false when keepGoing ended it.
+using DrawAgain = std::function<bool(VectorSink& sink, const KeepDrawing& keepGoing)>;
 
 // The drawing's own commands: "Salva immagine..." (Ctrl+S), "Copia immagine" (Ctrl+C) and
 // "Stampa..." (Ctrl+P), on a menu over the drawing (the right button, or the Menu key or
@@ -17,11 +31,17 @@ class DrawingArea;
 // field has the focus, Ctrl+C is the field's own copy. The dialogs are the toolkit's own;
 // like message boxes they are none of the program's windows, so closing them runs no
 // activation handler, and nothing of the drawing changes.
+//
+// The pixels leave as they are. The dots and lines of the SVG, the PDF and the printed page
+// are drawn again from the window's records (records()), only when one of them is asked
+// for: under the progress dialog of a long run, whose "Annulla" writes and prints nothing;
+// for the clipboard, only when a program asks for the SVG.
 class FigureMenu : public QObject {
     Q_OBJECT
 public:
     // name: the file name offered first, without its extension.
-    FigureMenu(DrawingArea* area, const QString& name);
+    FigureMenu(DrawingArea* area, const QString& name, ActivationTracker& activation,
+               std::function<DrawAgain()> records);
 
     QMenu* menu() const { return m_menu; }
     QAction* saveAction() const { return m_save; }
@@ -35,6 +55,10 @@ public:
     // Asks for a printer and prints the drawing fitted to the page.
     void print();
 
+    // The figure as it is now, its dots and lines drawn again; none when the user cancelled
+    // the drawing under its progress dialog.
+    std::optional<Figure> vectorFigure() const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -43,6 +67,8 @@ private:
 
     DrawingArea* m_area;
     QString m_name;
+    ActivationTracker& m_activation;
+    std::function<DrawAgain()> m_records;
     QMenu* m_menu;
     QAction* m_save;
     QAction* m_copy;

@@ -1,8 +1,10 @@
-#include "surface/figure_menu.h"
+#include "export/figure_menu.h"
 
+#include "export/figure_export.h"
+#include "export/vector_sink.h"
+#include "shell/long_run.h"
 #include "surface/dialogs.h"
 #include "surface/drawing_area.h"
-#include "surface/figure_export.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -42,8 +44,10 @@ QString startFolder()
 
 } // namespace
 
-FigureMenu::FigureMenu(DrawingArea* area, const QString& name)
-    : QObject(area), m_area(area), m_name(name), m_menu(new QMenu(area)),
+FigureMenu::FigureMenu(DrawingArea* area, const QString& name, ActivationTracker& activation,
+                       std::function<DrawAgain()> records)
+    : QObject(area), m_area(area), m_name(name), m_activation(activation),
+      m_records(std::move(records)), m_menu(new QMenu(area)),
       m_save(new QAction(QStringLiteral("Salva immagine..."), area)),
       m_copy(new QAction(QStringLiteral("Copia immagine"), area)),
       m_print(new QAction(QStringLiteral("Stampa..."), area))
@@ -131,30 +135,53 @@ void FigureMenu::save()
         return;
     const QString fileName = dialog.selectedFiles().constFirst();
     lastFolder() = QFileInfo(fileName).absolutePath();
-    const QString reason = saveFigure(figureOf(m_area->surface()), fileName);
+    // The PNG is the pixels; the other files are drawn again, which a long figure may take
+    // a while over.
+    std::optional<Figure> figure = formatFor(fileName) == FigureFormat::Png
+                                       ? std::optional(figureOf(m_area->surface()))
+                                       : vectorFigure();
+    if (!figure)
+        return;
+    const QString reason = saveFigure(*figure, fileName);
     if (!reason.isEmpty())
         MsgBox(saveFailedMessage(fileName, reason));
 }
 
 void FigureMenu::copy()
 {
-    QGuiApplication::clipboard()->setMimeData(mimeDataOf(figureOf(m_area->surface())));
+    // The records of this moment: the SVG pasted later is the drawing as it was copied.
+    QGuiApplication::clipboard()->setMimeData(
+        mimeDataOf(figureOf(m_area->surface()), [draw = m_records()] {
+            VectorSink sink;
+            draw(sink, [](double, double) { return true; });
+            return sink.elements();
+        }));
 }
 
 void FigureMenu::print()
 {
-    const Figure figure = figureOf(m_area->surface());
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QString::fromUtf16(kApplicationTitle));
     // The page the way the drawing lies, so that it fills as much of it as it can.
-    printer.setPageOrientation(figure.deviceSize().width() >= figure.deviceSize().height()
-                                   ? QPageLayout::Landscape
-                                   : QPageLayout::Portrait);
+    const QSize area = m_area->surface().areaSize();
+    printer.setPageOrientation(area.width() >= area.height() ? QPageLayout::Landscape
+                                                             : QPageLayout::Portrait);
     QPrintDialog dialog(&printer, m_area->window());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (!printFigure(figure, printer))
+    const std::optional<Figure> figure = vectorFigure();
+    if (figure && !printFigure(*figure, printer))
         MsgBox(QStringLiteral("Impossibile stampare il disegno"));
+}
+
+std::optional<Figure> FigureMenu::vectorFigure() const
+{
+    const DrawAgain draw = m_records();
+    VectorSink sink;
+    LongRun run(m_area->window(), m_activation);
+    if (!draw(sink, [&](double done, double total) { return run.keepGoing(done, total); }))
+        return std::nullopt;
+    return figureOf(m_area->surface(), sink);
 }
 
 } // namespace velmora

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "surface/drawing_state.h"
+
+#include <QRgb>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace velmora {
+
+// One dot or line of a figure, in device pixels of the backing image held to the nearest
+// quarter of a pixel: a dot by its centre, a line by its two ends after clipping.
+struct VectorElement {
+    enum class Kind : std::uint8_t { Dot, Line };
+    Kind kind;
+    bool dotted; // lines only
+    int pen;     // the pen's width in device pixels
+    QRgb colour;
+    std::int32_t x1, y1, x2, y2; // in quarters; a dot has x2 == x1 and y2 == y1
+
+    static constexpr double pixels(std::int32_t quarters) { return quarters / 4.0; }
+    friend bool operator==(const VectorElement&, const VectorElement&) = default;
+};
+
+// The drawing as dots and lines rather than pixels, for the files and the printer that want
+// it sharp at any size. A window's drawing code draws into it as it draws onto its surface,
+// with the same operations mapped the same way, from the records of what it drew since the
+// last Cls: only when a file, the printer or the clipboard asks, never while the window draws.
+//
+// Bounded: a dot or line at the same place as one already held (the same position to a
+// quarter of a device pixel, the same pen and style) covers it exactly, so it is held once,
+// in the colour and at the place in the order of the one drawn last. The windows draw the
+// same things again and again, so what is held grows with the distinct places of the
+// figure, not with the length of its runs.
+class VectorSink {
+public:
+    static constexpr int kDotted = DrawingState::kDotted;
+    static constexpr int kUserMode = DrawingState::kUserMode;
+    static constexpr int kCentimetreMode = DrawingState::kCentimetreMode;
+
+    VectorSink();
+
+    // The drawing goes on as it was made: in that area, scale and pen.
+    void begin(const DrawingState& state);
+    const DrawingState& state() const { return m_state; }
+
+    // The surface's own operations.
+    void ScaleMode(int mode);
+    void ScaleWidth(float width);
+    void ScaleHeight(float height);
+    float ScaleWidth() const { return m_state.scale.scaleWidth; }
+    float ScaleHeight() const { return m_state.scale.scaleHeight; }
+    void DrawWidth(int width)
+    {
+        m_state.drawWidth = width;
+        m_pen = m_state.pen();
+    }
+    int DrawWidth() const { return m_state.drawWidth; }
+    void DrawStyle(int style) { m_state.drawStyle = style; }
+    int DrawStyle() const { return m_state.drawStyle; }
+    void PSet(float x, float y, QRgb colour)
+    {
+        addDot(x * m_xFactor, y * m_yFactor, m_pen, colour, m_state.view.width(),
+               m_state.view.height());
+    }
+    void Line(float x1, float y1, float x2, float y2, QRgb colour);
+    void Line(float x1, float y1, float x2, float y2) { Line(x1, y1, x2, y2, m_state.foreground); }
+
+    // In device pixels, in a view of width by height. A dot whose square lies wholly outside
+    // the view draws nothing there and is not held. A line is clipped to the view with a
+    // margin for its pen; one with an end that is not finite, or with nothing of it near the
+    // view, is not held.
+    void addDot(double px, double py, int pen, QRgb colour, int width, int height);
+    void addLine(double x1, double y1, double x2, double y2, QRgb colour, int pen, bool dotted,
+                 int width, int height);
+    // Forgets everything, as Cls wipes the image.
+    void clear();
+
+    // The elements held, in the order they were last drawn.
+    std::vector<VectorElement> elements() const;
+    std::size_t size() const { return m_held.size(); }
+
+private:
+    // An element's place: its ends in quarters, and its pen with a bit for a line and one
+    // for the dotted style. A dot has x2 == x1 and y2 == y1.
+    struct Place {
+        std::int32_t x1, y1, x2, y2;
+        std::uint32_t style;
+        friend bool operator==(const Place&, const Place&) = default;
+    };
+    struct Slot {
+        Place place;
+        std::uint32_t index; // of the element, plus one; 0 for an empty slot
+    };
+    struct Held {
+        VectorElement element;
+        std::uint64_t order;
+    };
+
+    static std::uint64_t hashOf(const Place& place);
+    void hold(const Place& place, VectorElement::Kind kind, QRgb colour);
+    void grow();
+    void updateMapping();
+
+    DrawingState m_state;
+    double m_xFactor = 1.0;
+    double m_yFactor = 1.0;
+    int m_pen = 1;
+    std::vector<Slot> m_slots; // open addressing, a power of two, at most half full
+    std::vector<Held> m_held;
+    std::uint64_t m_drawn = 0;
+    // The last place held: the dots of a long run fall on one place many times in a row.
+    Place m_lastPlace{};
+    std::uint32_t m_lastIndex = 0;
+};
+
+} // namespace velmora

@@ -1,0 +1,162 @@
+#pragma once
+
+// What the plot window draws, as code that draws on any canvas with the surface's
+// operations: the window's surface as it draws, and a vector sink when a file asks for the
+// figure again. The records of its drawings hold the inputs each one was drawn from.
+
+#include "plot/curves.h"
+#include "surface/drawing_state.h"
+#include "surface/palette.h"
+
+#include <cstdint>
+#include <variant>
+
+namespace velmora::plot {
+
+// The scale is 150 units across whatever the window's size; the calibrated ratio gives
+// the height.
+inline constexpr float kScaleWidth = 150;
+
+// The user scale for the ratio, the solid axes through the plot centre and the dotted
+// axes through O'; the frame they give.
+template <class Canvas> PlotFrame drawAxes(Canvas& s, double incr, double OX, double OY)
+{
+    s.ScaleMode(DrawingState::kCentimetreMode);
+    s.DrawWidth(2);
+    s.ScaleWidth(kScaleWidth);
+    s.ScaleHeight(heightFor(s.ScaleWidth(), incr));
+    const PlotFrame frame = PlotFrame::forScale(s.ScaleWidth(), s.ScaleHeight());
+    s.Line(frame.CX, 0, frame.CX, s.ScaleHeight());
+    s.Line(0, frame.CY, s.ScaleWidth(), frame.CY);
+    s.DrawWidth(1);
+    s.DrawStyle(DrawingState::kDotted);
+    const float originX = axisThroughOriginX(frame, OX);
+    const float originY = axisThroughOriginY(frame, OY);
+    s.Line(originX, 0, originX, s.ScaleHeight());
+    s.Line(0, originY, s.ScaleWidth(), originY);
+    return frame;
+}
+
+// Every dot of the curves, between their sines and cosines.
+template <class Canvas> inline void drawDot(Canvas& s, Position at, int colourIndex)
+{
+    if (at.isFinite())
+        s.PSet(at.x, at.y, QBColor(colourIndex));
+}
+
+// The ellipse and the parabola of the angle loop, in the colour of the index, which is
+// read at every dot.
+template <class Canvas>
+void drawCurves(Canvas& s, const CurveConstants& k, const PlotFrame& frame,
+                const std::int16_t& Miocolor)
+{
+    struct CurveDots {
+        Canvas& s;
+        const std::int16_t& Miocolor;
+        const PlotFrame& frame;
+        void ellipseDot(Point p) { drawDot(s, frame.toDrawing(p), Miocolor); }
+        void parabolaDot(Point p) { drawDot(s, frame.toDrawing(p), Miocolor); }
+    };
+    traceCurves(k, frame, CurveDots{s, Miocolor, frame});
+}
+
+struct BlendDrawn {
+    BlendRunEnd end;
+    int levelLines;
+};
+
+// A blend run: at every drawn step its thick dot in the colour after the index, and with
+// level lines at the cadence's dots the line from the step's ellipse point to its
+// parabola point in the colour after that. The index wraps after a step once it is above
+// 12. visit(step) comes first at every step: false ends the run there (the user
+// cancelled), before the step draws anything.
+template <class Canvas, class Visit>
+BlendDrawn drawBlendRun(Canvas& s, const BlendConstants& constants, const PlotFrame& frame,
+                        bool levelLines, std::int16_t& Miocolor, Visit&& visit)
+{
+    LevelLineCadence cadence;
+    int lines = 0;
+    const BlendRunEnd end = traceBlend(constants, frame, [&](const BlendStep& step) {
+        if (!visit(step))
+            return false;
+        if (step.end != StepEnd::Drawn)
+            return true;
+        s.DrawWidth(3);
+        drawDot(s, frame.toDrawing(step.blend), Miocolor + 1);
+        if (levelLines && cadence.atDrawnDot()) {
+            s.DrawWidth(1);
+            const Position from = frame.toDrawing(step.ellipse);
+            const Position to = frame.toDrawing(step.parabola);
+            s.Line(from.x, from.y, to.x, to.y, QBColor(Miocolor + 2));
+            ++lines;
+        }
+        // The colours cycle: above 12 the index starts again at 1, the dots at green.
+        if (Miocolor > 12)
+            Miocolor = 1;
+        return true;
+    });
+    return {end, lines};
+}
+
+// An activation's drawing: the axes and the two curves.
+struct FrameRecord {
+    DrawingState state;
+    double incr;
+    CurveConstants curves;
+    std::int16_t colourIndex;
+};
+
+// A blend run, with the colour index it started from and the steps it took (fewer than
+// BETA0 + 1 when it was cancelled).
+struct BlendRecord {
+    DrawingState state;
+    BlendConstants constants;
+    PlotFrame frame;
+    bool levelLines;
+    std::int16_t firstColour;
+    std::uint64_t steps;
+};
+
+using PlotRecord = std::variant<FrameRecord, BlendRecord>;
+
+// Whether later draws every element earlier drew, at the same places: then whatever
+// earlier drew is drawn over, in colour and in order.
+bool covers(const PlotRecord& later, const PlotRecord& earlier);
+
+// The steps of the records' blend runs, for the progress of a drawing drawn again.
+double stepsOf(const std::vector<PlotRecord>& records);
+
+// The records drawn again in order, each from the state it was drawn in; keepGoing(done,
+// total) between the steps of the blend runs, whose false ends the drawing: false then.
+template <class Canvas, class KeepGoing>
+bool drawAgain(Canvas& s, const std::vector<PlotRecord>& records, KeepGoing&& keepGoing)
+{
+    const double total = stepsOf(records);
+    double done = 0;
+    for (const PlotRecord& record : records) {
+        if (const auto* frame = std::get_if<FrameRecord>(&record)) {
+            s.begin(frame->state);
+            const PlotFrame drawn = drawAxes(s, frame->incr, frame->curves.OX, frame->curves.OY);
+            drawCurves(s, frame->curves, drawn, frame->colourIndex);
+            continue;
+        }
+        const auto& run = std::get<BlendRecord>(record);
+        s.begin(run.state);
+        std::int16_t Miocolor = run.firstColour;
+        const double steps = static_cast<double>(run.steps);
+        bool stopped = false;
+        drawBlendRun(s, run.constants, run.frame, run.levelLines, Miocolor,
+                     [&](const BlendStep& step) {
+                         if (step.k >= steps)
+                             return false;
+                         stopped = !keepGoing(done + step.k, total);
+                         return !stopped;
+                     });
+        if (stopped)
+            return false;
+        done += steps;
+    }
+    return true;
+}
+
+} // namespace velmora::plot

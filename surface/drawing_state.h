@@ -1,0 +1,70 @@
+#pragma once
+
+#include "surface/user_scale.h"
+
+#include <QRgb>
+#include <QSize>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora {
+
+// A pen's width in device pixels: width logical pixels at the ratio, at least one.
+inline int penOf(int width, qreal devicePixelRatio)
+{
+    return std::max(1, static_cast<int>(std::lround(width * devicePixelRatio)));
+}
+
+// What a drawing is made with besides its own numbers: the area and its device pixel
+// ratio, the device pixels it is clipped to, the user scale, the pen and the ink. The
+// surface draws with it, and a drawing drawn again elsewhere starts from the one it was
+// drawn with, so that it maps every dot and line to the same place.
+struct DrawingState {
+    static constexpr int kDotted = 2;
+    static constexpr int kUserMode = 0;
+    static constexpr int kCentimetreMode = 7;
+
+    QSize area{1, 1}; // logical pixels
+    qreal devicePixelRatio = 1.0;
+    QSize view{1, 1}; // device pixels: the backing image, which may be larger than the area
+    UserScale scale;
+    int drawWidth = 1;
+    int drawStyle = 0;
+    QRgb foreground = 0xff000000;
+
+    void ScaleMode(int mode)
+    {
+        // Only the origin matters to the windows: it stays at the top-left corner. The
+        // centimetre mode gives the area's size in centimetres at 96 pixels to the inch.
+        if (mode == kCentimetreMode) {
+            ScaleWidth(static_cast<float>(area.width() * 2.54 / 96.0));
+            ScaleHeight(static_cast<float>(area.height() * 2.54 / 96.0));
+        }
+    }
+    void ScaleWidth(float width)
+    {
+        scale.scaleWidth = width;
+        scale.widthPx = area.width() * devicePixelRatio;
+    }
+    void ScaleHeight(float height)
+    {
+        scale.scaleHeight = height;
+        scale.heightPx = area.height() * devicePixelRatio;
+    }
+    int pen() const { return penOf(drawWidth, devicePixelRatio); }
+    // A dotted style dots only a line one pixel wide.
+    bool dotsLines() const { return drawStyle == kDotted && drawWidth <= 1; }
+
+    friend bool operator==(const DrawingState& a, const DrawingState& b)
+    {
+        return a.area == b.area && a.devicePixelRatio == b.devicePixelRatio && a.view == b.view &&
+               a.scale.scaleWidth == b.scale.scaleWidth &&
+               a.scale.scaleHeight == b.scale.scaleHeight && a.scale.widthPx == b.scale.widthPx &&
+               a.scale.heightPx == b.scale.heightPx && a.drawWidth == b.drawWidth &&
+               a.drawStyle == b.drawStyle && a.foreground == b.foreground;
+    }
+};
+
+} // namespace velmora
