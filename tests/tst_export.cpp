@@ -30,6 +30,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -323,6 +324,9 @@ private slots:
     void unwritableFileGivesTheMessageAndLeavesNothing_data();
     void unwritableFileGivesTheMessageAndLeavesNothing();
     void nameOfAFolderIsRefused();
+    void imageThatCannotBeEncodedLeavesNothing();
+    void cancelledExportWritesNothing();
+    void copyLeavesTheSvgForLater();
     void menuOnTheDrawing_data();
     void menuOnTheDrawing();
     void ctrlCCopiesTheImageUnlessAFieldHasTheFocus();
@@ -636,6 +640,10 @@ void ExportTest::unwritableFileGivesTheMessageAndLeavesNothing_data()
     // A disk of 16 KiB, which the plot's SVG (some 80 KB) does not fit on.
     QTest::newRow("a full disk") << QStringLiteral("disco-pieno") << QStringLiteral("full")
                                  << QStringLiteral("il disco è pieno");
+    // The kind of error first: the folder's own answer, not the disk's free space.
+    QTest::newRow("a folder that may not be written, on a full disk")
+        << QStringLiteral("sola-lettura-piena") << QStringLiteral("read-only full")
+        << QStringLiteral("non è permesso scrivere nella cartella %1");
 }
 
 void ExportTest::unwritableFileGivesTheMessageAndLeavesNothing()
@@ -650,13 +658,10 @@ void ExportTest::unwritableFileGivesTheMessageAndLeavesNothing()
     const QImage before = surface.image().copy();
     const std::vector<VectorElement> held = Road::figureOf(form4).elements;
     folder = m_folder.filePath(folderName);
+    const bool full = kind.endsWith(QLatin1String("full"));
     if (kind != QLatin1String("missing"))
         QVERIFY(QDir().mkpath(folder));
-    if (kind == QLatin1String("read-only"))
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner |
-                                                  QFile::ReadGroup | QFile::ExeGroup |
-                                                  QFile::ReadOther | QFile::ExeOther));
-    if (kind == QLatin1String("full")) {
+    if (full) {
         // A disk of its own: the administrator can mount one; others cannot.
         if (QProcess::execute(QStringLiteral("mount"),
                               {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
@@ -664,9 +669,13 @@ void ExportTest::unwritableFileGivesTheMessageAndLeavesNothing()
             QSKIP("a small disk cannot be mounted here");
     }
     const auto unmount = qScopeGuard([&] {
-        if (kind == QLatin1String("full"))
+        if (full)
             QProcess::execute(QStringLiteral("umount"), {folder});
     });
+    if (kind.startsWith(QLatin1String("read-only")))
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner |
+                                                  QFile::ReadGroup | QFile::ExeGroup |
+                                                  QFile::ReadOther | QFile::ExeOther));
     const QString fileName = QDir(folder).filePath(QStringLiteral("grafico.svg"));
     {
         AsNobody nobody;
@@ -698,6 +707,62 @@ void ExportTest::nameOfAFolderIsRefused()
     QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(everythingIn(m_folder.path()).filter(QStringLiteral("cartella")),
              QStringList{QStringLiteral("cartella.png")});
+}
+
+void ExportTest::imageThatCannotBeEncodedLeavesNothing()
+{
+    // An image the encoder refuses (here one of no pixels) is no PNG: the message, and no
+    // empty file under the name.
+    const QString folder = m_folder.filePath(QStringLiteral("vuota"));
+    QVERIFY(QDir().mkpath(folder));
+    Figure figure;
+    QCOMPARE(saveFigure(figure, QDir(folder).filePath(QStringLiteral("grafico.png"))),
+             QStringLiteral("l'immagine non può essere composta"));
+    QCOMPARE(everythingIn(folder), QStringList());
+}
+
+void ExportTest::cancelledExportWritesNothing()
+{
+    // A long figure drawn again for its SVG under the progress dialog, given up by
+    // "Annulla": no file, no temporary file, and the drawing as it was.
+    Road road(QStringLiteral("10000000"));
+    Form4& form4 = road.program.form4();
+    const QImage before = Road::drawingOf(form4).surface().image().copy();
+    const std::int16_t colour = road.program.form3().Miocolor();
+    const QString folder = m_folder.filePath(QStringLiteral("annullato"));
+    QVERIFY(QDir().mkpath(folder));
+    bool cancelled = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = form4.findChild<QProgressDialog*>();
+        if (dialog && dialog->isVisible() && !cancelled) {
+            cancelled = true;
+            dialog->cancel();
+        }
+    });
+    poll.start(20);
+    typeIntoFileDialog(QDir(folder).filePath(QStringLiteral("grafico.svg")));
+    Road::menuOf(form4).saveAction()->trigger();
+    QVERIFY(cancelled);
+    QCOMPARE(everythingIn(folder), QStringList());
+    QCOMPARE(road.messages.messages(), QStringList());
+    QCOMPARE(road.program.form3().Miocolor(), colour);
+    QCOMPARE(Road::drawingOf(form4).surface().image(), before);
+}
+
+void ExportTest::copyLeavesTheSvgForLater()
+{
+    // Ctrl+C puts the pixels and offers the SVG; the SVG pasted after the drawing has moved
+    // on is the drawing as it was copied.
+    Road road;
+    Form4& form4 = road.program.form4();
+    const Figure copied = Road::figureOf(form4);
+    Road::menuOf(form4).copy();
+    road.levelLines();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data->formats().contains(QStringLiteral("image/svg+xml")));
+    QCOMPARE(data->data(QStringLiteral("image/svg+xml")), svgOf(copied));
+    QVERIFY(svgOf(copied) != svgOf(Road::figureOf(form4)));
 }
 
 void ExportTest::menuOnTheDrawing_data()

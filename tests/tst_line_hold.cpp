@@ -246,7 +246,8 @@ void LineHoldTest::plotRunsLandAsDrawnAtOnce_data()
     QTest::newRow("BETA0 1e6") << Start() << longRun("1e6") << false;
     // Long enough for the progress dialog, behind which the window repaints as it goes (the
     // activation that takes the new BETA0 has one too).
-    QTest::newRow("BETA0 1e7, repainted during the run") << Start() << longRun("1e7") << true;
+    // Long enough for the progress dialog and its repaints, however fast the run.
+    QTest::newRow("BETA0 2e7, repainted during the run") << Start() << longRun("2e7") << true;
     QTest::newRow("ratio 0.55") << with([](Start& s) {
         s.Incr = 0.55;
         s.ALFA0 = 2e4;
@@ -286,7 +287,7 @@ void LineHoldTest::plotRunsLandAsDrawnAtOnce()
     QFETCH(QStringList, steps);
     QFETCH(bool, progressDialog);
     // The longest runs would record too many calls to keep.
-    const bool replayed = !steps.contains(QStringLiteral("beta0 1e7"));
+    const bool replayed = !steps.contains(QStringLiteral("beta0 2e7"));
     std::vector<DrawOp> ops;
     const Session held = play(start, steps, true);
     const Session plain = play(start, steps, false, replayed ? &ops : nullptr);

@@ -962,6 +962,10 @@ void SurfaceTest::penCorner_data()
     QTest::newRow("3 near zero") << 0.2 << 3 << -1;
     QTest::newRow("3 far to the left") << -60.0 << 3 << -61;
     QTest::newRow("4 on a pixel corner") << 10.0 << 4 << 8;
+    // A pen wider than 64 pixels, left of the view but still reaching into it: the corner is
+    // the floor, as the dot's rejection test lets it through (it once lit one column more).
+    QTest::newRow("100 left of the view") << -20.0 << 100 << -70;
+    QTest::newRow("100 at the rejection test's edge") << -100.75 << 100 << -151;
 }
 
 void SurfaceTest::penCorner()
@@ -992,6 +996,7 @@ void SurfaceTest::squares_data()
     QTest::newRow("3 far away") << 3 << QPointF(1e30, 5) << QRect();
     QTest::newRow("3 infinite") << 3 << QPointF(inf, 5) << QRect();
     QTest::newRow("3 not a number") << 3 << QPointF(5, std::nan("")) << QRect();
+    QTest::newRow("100 left of the view") << 100 << QPointF(-40, 5) << QRect(0, 0, 10, 10);
 }
 
 void SurfaceTest::squares()
