@@ -27,8 +27,7 @@ public:
         return ++m_count == kCapacity;
     }
     int size() const { return m_count; }
-    // The held dots, in the order they came: the vector copy reads them, and a hold of
-    // lines takes them over (line_hold.h).
+    // The held dots, in the order they came: a hold of lines takes them over (line_hold.h).
     std::span<const Dot> held() const { return {m_dots, static_cast<std::size_t>(m_count)}; }
     // Forgets the held dots (the pixels they would go to are wiped anyway).
     void drop() { m_count = 0; }
