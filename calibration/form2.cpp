@@ -37,7 +37,7 @@ Form2::Form2(Navigation& navigation, SharedValues& values)
     // The figure can be saved, copied and printed from its menu and the window's keys, drawn
     // again from its records.
     new FigureMenu(m_drawing, QStringLiteral("calibrazione"), navigation.activation(), [this] {
-        return [records = m_records.list()](VectorSink& sink, const KeepDrawing& keepGoing) {
+        return [records = m_records.drawn()](VectorSink& sink, const KeepDrawing& keepGoing) {
             const double total = static_cast<double>(records.size());
             double done = 0;
             for (const calibration::UpdateRecord& record : records) {

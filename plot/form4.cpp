@@ -60,7 +60,7 @@ Form4::Form4(Navigation& navigation, SharedValues& values)
     // The plot can be saved, copied and printed from its menu and the window's keys, drawn
     // again from its records.
     new FigureMenu(m_drawing, QStringLiteral("grafico"), navigation.activation(), [this] {
-        return [records = m_records.list()](VectorSink& sink, const KeepDrawing& keepGoing) {
+        return [records = m_description.drawn()](VectorSink& sink, const KeepDrawing& keepGoing) {
             return plot::drawAgain(sink, records, keepGoing);
         };
     });
@@ -147,9 +147,7 @@ void Form4::Form_Activate()
     const plot::CurveConstants curves{*Va.value(), *Vb.value(), *Vc.value(),
                                       *OX.value(), *OY.value(), P1};
     plot::drawCurves(s, curves, frame, m_values.Miocolor);
-    m_records.add(plot::FrameRecord{state, m_values.Incr, curves, m_values.Miocolor});
-    m_description.curvesDrawn(
-        {*Va.value(), *Vb.value(), *Vc.value(), *OX.value(), *OY.value(), m_values.Miocolor});
+    m_description.curvesDrawn({state, m_values.Incr, curves, m_values.Miocolor});
 
     CALCOLA();
     tellNews();
@@ -191,34 +189,26 @@ void Form4::CALCOLA()
     const double steps = constants->AF0;
     // This run's dots, which the walk visits once the run is over.
     plot::DrawnSteps drawn;
-    const plot::BlendDrawn end = plot::drawBlendRun(s, *constants, frame, levelLines, Miocolor,
-                                                    [&](const plot::BlendStep& step) {
-                                                        if (!run.keepGoing(step.k, steps))
-                                                            return false;
-                                                        if (step.end != plot::StepEnd::Drawn)
-                                                            drawn.skipped(step.k);
-                                                        return true;
-                                                    });
+    const auto step = [&](const plot::BlendStep& at) {
+        if (!run.keepGoing(at.k, steps))
+            return false;
+        if (at.end != plot::StepEnd::Drawn)
+            drawn.skipped(at.k);
+        return true;
+    };
+    const plot::BlendDrawn end =
+        plot::drawBlendRun(s, *constants, frame, levelLines, Miocolor, step);
     E1 = end.end.E1;
     drawn.finish(end.end.steps);
-    m_records.add(
-        plot::BlendRecord{state, *constants, frame, levelLines, firstColour, end.end.steps});
     m_runDots = std::move(drawn);
     m_walk.reset(m_runDots.count());
     // Told in the colours of the run's last dot and line: the index wraps after a run's
     // first dot, so every later dot and every line has the colour of the index it ends on.
     const std::uint64_t dots = m_runDots.count();
-    m_description.blendRunDrawn({dots <= 1 ? firstColour + 1 : Miocolor + 1, dots, end.levelLines,
-                                 Miocolor + 2, run.cancelled()});
-}
-
-const plot::BlendRecord* Form4::lastRun() const
-{
-    const std::vector<plot::PlotRecord>& records = m_records.list();
-    for (auto record = records.rbegin(); record != records.rend(); ++record)
-        if (const auto* run = std::get_if<plot::BlendRecord>(&*record))
-            return run;
-    return nullptr;
+    const plot::RunTold told{dots <= 1 ? firstColour + 1 : Miocolor + 1, dots, end.levelLines,
+                             Miocolor + 2, run.cancelled()};
+    m_description.blendRunDrawn(
+        {state, *constants, frame, levelLines, firstColour, end.end.steps, told});
 }
 
 void Form4::tellNews()
@@ -264,7 +254,7 @@ bool Form4::walk(int key)
     default:
         return false;
     }
-    const plot::BlendRecord* last = lastRun();
+    const plot::BlendRecord* last = m_description.lastRun();
     const std::optional<std::uint64_t> at = last ? m_walk.move(move) : std::nullopt;
     if (!at) {
         m_announcer.announce(plot::emptyWalkText());
@@ -285,7 +275,6 @@ void Form4::Command1_Click()
 void Form4::Command2_Click()
 {
     surface().Cls();
-    m_records.clear();
     m_drawing->clearMarker();
     m_runDots.clear();
     m_walk.reset(0);

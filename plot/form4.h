@@ -5,7 +5,6 @@
 #include "plot/plot_description.h"
 #include "plot/plot_drawing.h"
 #include "shell/announcer.h"
-#include "shell/drawing_records.h"
 #include "shell/form_window.h"
 #include "shell/value_cell.h"
 #include "surface/drawing_area.h"
@@ -53,8 +52,6 @@ private:
     // activation stopped at a refused O', or copied a refused entry, or none has yet set
     // the plot centre.
     std::optional<plot::BlendConstants> blendConstants() const;
-    // The last blend run still on the drawing, which the walk visits: none after a clear.
-    const plot::BlendRecord* lastRun() const;
 
     SharedValues& m_values;
     CommandButton* Command3;
@@ -76,10 +73,11 @@ private:
     double E1 = 0, EDIF = 0, DIF = 0;
 
     Announcer m_announcer;
+    // What is on the drawing since its last clear: drawn again for a file, told to a
+    // screen reader, walked along.
     plot::PlotDescription m_description;
-    // What is on the drawing since its last clear, to draw it again for a file.
-    DrawingRecords<plot::PlotRecord> m_records;
-    // The steps of the last blend run that drew a dot.
+    // The steps of the last blend run that drew a dot; the run itself is the description's
+    // last.
     plot::DrawnSteps m_runDots;
     plot::CurveWalk m_walk;
 };

@@ -51,31 +51,36 @@ QString count(std::uint64_t n, const char* one, const char* many)
 
 void PlotDescription::cleared()
 {
-    m_recent.clear();
-    m_older = 0;
+    m_records.clear();
     m_cleared = true;
     m_runs = 0;
     m_news = {true, {}};
 }
 
-void PlotDescription::curvesDrawn(const Curves& curves)
+void PlotDescription::curvesDrawn(const FrameRecord& curves)
 {
     add(curves);
 }
 
-void PlotDescription::blendRunDrawn(const BlendRun& run)
+void PlotDescription::blendRunDrawn(BlendRecord run)
 {
-    add(NumberedRun{run, ++m_runs});
+    run.told.number = ++m_runs;
+    add(std::move(run));
 }
 
-void PlotDescription::add(const Drawing& drawing)
+void PlotDescription::add(PlotRecord drawing)
 {
     m_news.drawings.push_back(drawing);
-    m_recent.push_back(drawing);
-    if (m_recent.size() > kToldInFull) {
-        m_recent.pop_front();
-        ++m_older;
-    }
+    m_records.add(std::move(drawing));
+}
+
+const BlendRecord* PlotDescription::lastRun() const
+{
+    const auto& entries = m_records.entries();
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+        if (const auto* run = std::get_if<BlendRecord>(&entry->record))
+            return run;
+    return nullptr;
 }
 
 PlotDescription::News PlotDescription::takeNews()
@@ -88,21 +93,23 @@ QString PlotDescription::News::text() const
     QStringList parts;
     if (cleared)
         parts << QStringLiteral("Grafico cancellato.");
-    for (const Drawing& drawing : drawings)
+    for (const PlotRecord& drawing : drawings)
         parts << sentence(drawing);
     return parts.join(QLatin1Char(' '));
 }
 
-QString PlotDescription::sentence(const Drawing& drawing)
+QString PlotDescription::sentence(const PlotRecord& drawing)
 {
-    if (const auto* curves = std::get_if<Curves>(&drawing))
+    if (const auto* frame = std::get_if<FrameRecord>(&drawing)) {
+        const CurveConstants& curves = frame->curves;
         return QStringLiteral("Ellisse in %1 con semiassi %2 e %3. Parabola in %1 con parametro p "
                               "%4 e fuoco O' in x %5, y %6.")
-            .arg(colour(curves->colourIndex), number(curves->Va), number(curves->Vb),
-                 number(curves->Vc), number(curves->OX), number(curves->OY));
-    const auto& [run, numbered] = std::get<NumberedRun>(drawing);
+            .arg(colour(frame->colourIndex), number(curves.Va), number(curves.Vb),
+                 number(curves.Vc), number(curves.OX), number(curves.OY));
+    }
+    const RunTold& run = std::get<BlendRecord>(drawing).told;
     QString sentence = QStringLiteral("Curva intermedia %1 in %2: ")
-                           .arg(QString::number(numbered), colour(run.dotColourIndex));
+                           .arg(QString::number(run.number), colour(run.dotColourIndex));
     sentence += run.dots == 0 ? QStringLiteral("nessun punto") : count(run.dots, "punto", "punti");
     if (run.cancelled)
         sentence += QStringLiteral(", interrotta");
@@ -121,12 +128,15 @@ QString PlotDescription::text() const
     QStringList parts;
     if (m_cleared)
         parts << QStringLiteral("Grafico cancellato.");
-    if (m_older > 0)
+    const auto& entries = m_records.entries();
+    const std::size_t toldFrom = entries.size() > kToldInFull ? entries.size() - kToldInFull : 0;
+    const std::uint64_t older = m_records.forgotten() + toldFrom;
+    if (older > 0)
         parts << QStringLiteral("Sotto gli ultimi disegni, %1.")
-                     .arg(count(m_older, "disegno più vecchio", "disegni più vecchi"));
-    for (const Drawing& drawing : m_recent)
-        parts << sentence(drawing);
-    if (m_recent.empty())
+                     .arg(count(older, "disegno più vecchio", "disegni più vecchi"));
+    for (std::size_t i = toldFrom; i < entries.size(); ++i)
+        parts << sentence(entries[i].record);
+    if (entries.empty())
         parts << QStringLiteral("Nessuna curva disegnata.");
     return parts.join(QLatin1Char(' '));
 }

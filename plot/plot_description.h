@@ -1,58 +1,48 @@
 #pragma once
 
 #include "plot/curves.h"
+#include "plot/plot_drawing.h"
+#include "shell/drawing_records.h"
 
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <variant>
 #include <vector>
 
 namespace velmora::plot {
 
-// What the plot window has drawn since it was last cleared, in words, for a student who
-// cannot see it: each ellipse and parabola with their constants, each run of the blend
-// curve with its colour, its dots and its level lines, and whether the plot was cleared.
-// Numbers are written as an Italian reader hears them, with the decimal comma. Drawings pile
-// up as long as nothing clears them: the most recent are told in full, the older ones only
-// counted, and the words are put together only when they are read.
+// What the plot window has drawn since it was last cleared, as the records of its drawings:
+// the one account of what the figure holds. From them the figure is drawn again for a file,
+// the walk finds the last blend run, and a student who cannot see the plot is told in words
+// each ellipse and parabola with their constants, each run of the blend curve with its
+// colour, its dots and its level lines, and whether the plot was cleared. Numbers are
+// written as an Italian reader hears them, with the decimal comma. The most recent drawings
+// are told in full, the older ones only counted, and the words are put together only when
+// they are read.
 class PlotDescription {
 public:
     // How many drawings (an ellipse with its parabola, or a blend run) are told in full.
     static constexpr std::size_t kToldInFull = 16;
 
-    struct Curves {
-        double Va, Vb, Vc, OX, OY;
-        int colourIndex;
-    };
-    struct BlendRun {
-        int dotColourIndex;
-        std::uint64_t dots;
-        int levelLines;
-        int lineColourIndex;
-        bool cancelled;
-    };
-
-    struct NumberedRun {
-        BlendRun run;
-        int number;
-    };
-    using Drawing = std::variant<Curves, NumberedRun>;
-
-    // What one command drew, or that it cleared, kept as it was and put into words only
-    // when a screen reader reads it.
+    // What one command drew, or that it cleared, put into words only when a screen reader
+    // reads them.
     struct News {
         bool cleared = false;
-        std::vector<Drawing> drawings;
+        std::vector<PlotRecord> drawings;
         bool empty() const { return !cleared && drawings.empty(); }
         QString text() const;
     };
 
     void cleared();
-    void curvesDrawn(const Curves& curves);
-    void blendRunDrawn(const BlendRun& run);
+    void curvesDrawn(const FrameRecord& curves);
+    // The run is numbered here, after the runs before it since the last clear.
+    void blendRunDrawn(BlendRecord run);
+
+    // The drawings the figure holds, in the order drawn, to draw it again.
+    std::vector<PlotRecord> drawn() const { return m_records.drawn(); }
+    // The last blend run: none after a clear.
+    const BlendRecord* lastRun() const;
 
     // The whole description.
     QString text() const;
@@ -60,11 +50,10 @@ public:
     News takeNews();
 
 private:
-    static QString sentence(const Drawing& drawing);
-    void add(const Drawing& drawing);
+    static QString sentence(const PlotRecord& drawing);
+    void add(PlotRecord drawing);
 
-    std::deque<Drawing> m_recent;
-    std::uint64_t m_older = 0;
+    DrawingRecords<PlotRecord, kToldInFull> m_records;
     bool m_cleared = false;
     int m_runs = 0;
     News m_news;

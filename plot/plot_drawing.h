@@ -106,6 +106,18 @@ struct FrameRecord {
     std::int16_t colourIndex;
 };
 
+// What a student who cannot see the plot is told of a blend run: the colours of its last
+// dot and line, its dots and level lines, whether it was cancelled, and its number since
+// the last clear.
+struct RunTold {
+    int dotColourIndex;
+    std::uint64_t dots;
+    int levelLines;
+    int lineColourIndex;
+    bool cancelled;
+    int number = 0;
+};
+
 // A blend run, with the colour index it started from and the steps it took (fewer than
 // BETA0 + 1 when it was cancelled).
 struct BlendRecord {
@@ -115,6 +127,7 @@ struct BlendRecord {
     bool levelLines;
     std::int16_t firstColour;
     std::uint64_t steps;
+    RunTold told;
 };
 
 using PlotRecord = std::variant<FrameRecord, BlendRecord>;

@@ -1,30 +1,66 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace velmora {
 
 // What a window has drawn since its last Cls, as the inputs of each drawing in the order
 // drawn: from these the window's own drawing code draws the figure again, exactly, into a
-// file or for the printer. A drawing that a later one wholly covers (the same drawing
-// again, or one that draws all it drew) changes nothing of the figure drawn again and is
-// dropped, so that the list stays short however often a user repeats a command.
-// covers(later, earlier), found beside Record, tells.
-template <class Record> class DrawingRecords {
+// file or for the printer, and a screen reader is told what is there. A drawing that a
+// later one wholly covers (the same drawing again, or one that draws all it drew) changes
+// nothing of the figure drawn again: it is marked covered, kept while it is among the
+// latest Told drawings (which a screen reader hears of), and forgotten after, so that the
+// list stays short however often a user repeats a command. covers(later, earlier), found
+// beside Record, tells.
+template <class Record, std::size_t Told = 0> class DrawingRecords {
 public:
-    void clear() { m_records.clear(); }
+    struct Entry {
+        Record record;
+        bool covered;
+    };
+
+    void clear()
+    {
+        m_entries.clear();
+        m_forgotten = 0;
+    }
     void add(Record record)
     {
-        std::erase_if(m_records, [&](const Record& earlier) { return covers(record, earlier); });
-        m_records.push_back(std::move(record));
+        for (Entry& earlier : m_entries)
+            if (!earlier.covered && covers(record, earlier.record))
+                earlier.covered = true;
+        m_entries.push_back({std::move(record), false});
+        const std::size_t toldFrom = m_entries.size() > Told ? m_entries.size() - Told : 0;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (i < toldFrom && m_entries[i].covered)
+                ++m_forgotten;
+            else
+                m_entries[kept++] = std::move(m_entries[i]);
+        }
+        m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(kept), m_entries.end());
     }
-    const std::vector<Record>& list() const { return m_records; }
-    std::size_t size() const { return m_records.size(); }
-    bool empty() const { return m_records.empty(); }
+
+    // Every drawing kept, covered or not, in the order drawn.
+    const std::vector<Entry>& entries() const { return m_entries; }
+    // What the figure holds: the drawings no later one covers, in the order drawn.
+    std::vector<Record> drawn() const
+    {
+        std::vector<Record> records;
+        for (const Entry& entry : m_entries)
+            if (!entry.covered)
+                records.push_back(entry.record);
+        return records;
+    }
+    // The covered drawings forgotten since the last clear.
+    std::uint64_t forgotten() const { return m_forgotten; }
 
 private:
-    std::vector<Record> m_records;
+    std::vector<Entry> m_entries;
+    std::uint64_t m_forgotten = 0;
 };
 
 } // namespace velmora

@@ -97,6 +97,7 @@ private slots:
     void walkStepText_data();
     void walkStepText();
     void descriptionOfManyDrawings();
+    void recordsStayShortAndTellEveryDrawing();
 };
 
 void PlotGeometryTest::degreeFactorAndFrame()
@@ -577,11 +578,15 @@ void PlotGeometryTest::walkStepText()
 
 void PlotGeometryTest::descriptionOfManyDrawings()
 {
+    // A blend run as the window records it, of which only what is told matters here.
+    const auto recorded = [](velmora::plot::RunTold told) {
+        return velmora::plot::BlendRecord{{}, {}, {}, false, 0, 0, told};
+    };
     PlotDescription description;
     QCOMPARE(description.text(), QStringLiteral("Nessuna curva disegnata."));
     QVERIFY(description.takeNews().empty());
     // A run cut short by the user, with one dot and one level line.
-    description.blendRunDrawn({12, 1, 1, 14, true});
+    description.blendRunDrawn(recorded({12, 1, 1, 14, true}));
     QCOMPARE(description.takeNews().text(),
              QStringLiteral("Curva intermedia 1 in rosso: 1 punto, interrotta, 1 linea di livello "
                             "in giallo."));
@@ -589,7 +594,7 @@ void PlotGeometryTest::descriptionOfManyDrawings()
 
     // Sixteen more runs without a clear: the first is only counted now.
     for (int run = 2; run <= 17; ++run)
-        description.blendRunDrawn({2, 5, 0, 3, false});
+        description.blendRunDrawn(recorded({2, 5, 0, 3, false}));
     const QString text = description.text();
     QVERIFY2(text.startsWith(QStringLiteral("Sotto gli ultimi disegni, 1 disegno più vecchio. "
                                             "Curva intermedia 2 in verde: 5 punti, senza linee "
@@ -605,12 +610,52 @@ void PlotGeometryTest::descriptionOfManyDrawings()
     description.cleared();
     QCOMPARE(description.takeNews().text(), QStringLiteral("Grafico cancellato."));
     QCOMPARE(description.text(), QStringLiteral("Grafico cancellato. Nessuna curva disegnata."));
-    description.blendRunDrawn({2, 171, 0, 3, false});
+    description.blendRunDrawn(recorded({2, 171, 0, 3, false}));
     const QString redrawn = QStringLiteral(
         "Grafico cancellato. Curva intermedia 1 in verde: 171 punti, senza linee di livello.");
     QCOMPARE(description.text(), redrawn);
     QCOMPARE(description.takeNews().text(), QStringLiteral("Curva intermedia 1 in verde: 171 "
                                                            "punti, senza linee di livello."));
+}
+
+void PlotGeometryTest::recordsStayShortAndTellEveryDrawing()
+{
+    using velmora::plot::BlendRecord;
+    using velmora::plot::PlotRecord;
+    // Forty runs of the same constants, each of 1000 steps: each covers the one before, so
+    // the figure holds the last alone, while the latest sixteen are still told.
+    BlendRecord run{{}, {}, {}, false, 0, 1000, {2, 5, 0, 3, false}};
+    PlotDescription description;
+    for (int i = 0; i < 40; ++i)
+        description.blendRunDrawn(run);
+    QCOMPARE(description.drawn().size(), std::size_t(1));
+    QCOMPARE(std::get<BlendRecord>(description.drawn().front()).told.number, 40);
+    const QString text = description.text();
+    QVERIFY2(text.startsWith(QStringLiteral("Sotto gli ultimi disegni, 24 disegni più vecchi. "
+                                            "Curva intermedia 25 in verde")),
+             qPrintable(text));
+    QCOMPARE(text.count(QStringLiteral("Curva intermedia")), 16);
+
+    // A shorter run (as one cancelled), level lines over a run without them, another
+    // constant: what a later one does not wholly draw stays.
+    BlendRecord shorter = run;
+    shorter.steps = 999;
+    BlendRecord withLines = run;
+    withLines.levelLines = true;
+    BlendRecord other = run;
+    other.constants.Va = 16;
+    description.blendRunDrawn(shorter);
+    QCOMPARE(description.drawn().size(), std::size_t(2));
+    description.blendRunDrawn(withLines);
+    QCOMPARE(description.drawn().size(), std::size_t(1));
+    description.blendRunDrawn(run);
+    QCOMPARE(description.drawn().size(), std::size_t(2));
+    description.blendRunDrawn(other);
+    QCOMPARE(description.drawn().size(), std::size_t(3));
+    QCOMPARE(description.lastRun()->constants.Va, 16.0);
+    description.cleared();
+    QVERIFY(description.drawn().empty());
+    QVERIFY(!description.lastRun());
 }
 
 QTEST_APPLESS_MAIN(PlotGeometryTest)
