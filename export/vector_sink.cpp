@@ -10,8 +10,6 @@ namespace velmora {
 namespace {
 
 constexpr std::size_t kFirstSlots = 1024;
-// Beyond any screen by far: a position past this many quarters is never held.
-constexpr double kFarthest = double(std::int64_t(1) << 30);
 
 std::uint64_t mix(std::uint64_t h)
 {
@@ -32,14 +30,14 @@ std::uint64_t pair(std::int32_t a, std::int32_t b)
 constexpr std::uint32_t kLineBit = 1u << 30;
 constexpr std::uint32_t kDottedBit = 1u << 31;
 
+} // namespace
+
 // A position in device pixels to the nearest quarter, for a position already known to lie
 // within kFarthest quarters: the conversion is then defined.
-std::int32_t quarters(double p)
+std::int32_t VectorSink::quarters(double p)
 {
-    return static_cast<std::int32_t>(std::floor(p * 4.0 + 0.5));
+    return floorOf(p * 4.0 + 0.5);
 }
-
-} // namespace
 
 std::uint64_t VectorSink::hashOf(const Place& p)
 {
@@ -88,23 +86,6 @@ void VectorSink::Line(float x1, float y1, float x2, float y2, QRgb colour)
             m_state.dotsLines(), m_state.view.width(), m_state.view.height());
 }
 
-void VectorSink::addDot(double px, double py, int pen, QRgb colour, int width, int height)
-{
-    pen = std::clamp(pen, 1, 0xffff);
-    // Held while its square still reaches into the view, as the raster code tests it, to
-    // the quarter: its centre from pen + 1 pixels before the view to as far after it. The
-    // tests are made in double, so NaN and what lies beyond any screen are never converted.
-    const double reach = 4.0 * (pen + 1);
-    const double qx = px * 4.0 + 0.5;
-    const double qy = py * 4.0 + 0.5;
-    if (!(qx >= -reach && qx < 4.0 * width + reach + 1.0 && qy >= -reach &&
-          qy < 4.0 * height + reach + 1.0))
-        return;
-    const auto x = static_cast<std::int32_t>(std::floor(qx));
-    const auto y = static_cast<std::int32_t>(std::floor(qy));
-    hold({x, y, x, y, std::uint32_t(pen)}, VectorElement::Kind::Dot, colour);
-}
-
 void VectorSink::addLine(double x1, double y1, double x2, double y2, QRgb colour, int pen,
                          bool dotted, int width, int height)
 {
@@ -120,25 +101,19 @@ void VectorSink::addLine(double x1, double y1, double x2, double y2, QRgb colour
         if (!(std::abs(p) * 4.0 < kFarthest))
             return;
     const std::uint32_t style = std::uint32_t(pen) | kLineBit | (dotted ? kDottedBit : 0u);
-    hold({quarters(x1), quarters(y1), quarters(x2), quarters(y2), style}, VectorElement::Kind::Line,
-         colour);
+    hold({quarters(x1), quarters(y1), quarters(x2), quarters(y2), style}, colour);
 }
 
-void VectorSink::hold(const Place& place, VectorElement::Kind kind, QRgb colour)
+void VectorSink::holdElsewhere(const Place& place, QRgb colour, std::uint64_t order)
 {
-    const std::uint64_t order = ++m_drawn;
-    if (m_lastIndex != 0 && place == m_lastPlace) {
-        Held& held = m_held[m_lastIndex - 1];
-        held.element.colour = colour;
-        held.order = order;
-        return;
-    }
     if ((m_held.size() + 1) * 2 > m_slots.size())
         grow();
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = std::size_t(hashOf(place)) & mask;; i = (i + 1) & mask) {
         Slot& slot = m_slots[i];
         if (slot.index == 0) {
+            const auto kind =
+                (place.style & kLineBit) ? VectorElement::Kind::Line : VectorElement::Kind::Dot;
             m_held.push_back({{kind, (place.style & kDottedBit) != 0, int(place.style & 0xffff),
                                colour, place.x1, place.y1, place.x2, place.y2},
                               order});

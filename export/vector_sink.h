@@ -4,6 +4,7 @@
 
 #include <QRgb>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -72,7 +73,23 @@ public:
     // the view draws nothing there and is not held. A line is clipped to the view with a
     // margin for its pen; one with an end that is not finite, or with nothing of it near the
     // view, is not held.
-    void addDot(double px, double py, int pen, QRgb colour, int width, int height);
+    void addDot(double px, double py, int pen, QRgb colour, int width, int height)
+    {
+        pen = std::clamp(pen, 1, 0xffff);
+        // Held while its square still reaches into the view, as the raster code tests it, to
+        // the quarter: its centre from pen + 1 pixels before the view to as far after it. The
+        // tests are made in double, so NaN and what lies beyond any screen are never
+        // converted.
+        const double reach = 4.0 * (pen + 1);
+        const double qx = px * 4.0 + 0.5;
+        const double qy = py * 4.0 + 0.5;
+        if (!(qx >= -reach && qx < 4.0 * width + reach + 1.0 && qy >= -reach &&
+              qy < 4.0 * height + reach + 1.0 && qx < kFarthest && qy < kFarthest))
+            return;
+        const std::int32_t x = floorOf(qx);
+        const std::int32_t y = floorOf(qy);
+        hold({x, y, x, y, std::uint32_t(pen)}, colour);
+    }
     void addLine(double x1, double y1, double x2, double y2, QRgb colour, int pen, bool dotted,
                  int width, int height);
     // Forgets everything, as Cls wipes the image.
@@ -83,6 +100,9 @@ public:
     std::size_t size() const { return m_held.size(); }
 
 private:
+    // Beyond any screen by far: a position past this many quarters is never held.
+    static constexpr double kFarthest = double(std::int64_t(1) << 30);
+
     // An element's place: its ends in quarters, and its pen with a bit for a line and one
     // for the dotted style. A dot has x2 == x1 and y2 == y1.
     struct Place {
@@ -99,8 +119,28 @@ private:
         std::uint64_t order;
     };
 
+    // The floor of a number known to lie well within the range of an int32: truncated, and
+    // one less below a negative whole number (no call of the library's floor).
+    static std::int32_t floorOf(double q)
+    {
+        const auto truncated = static_cast<std::int32_t>(q);
+        return truncated - (q < static_cast<double>(truncated) ? 1 : 0);
+    }
+    static std::int32_t quarters(double p);
     static std::uint64_t hashOf(const Place& place);
-    void hold(const Place& place, VectorElement::Kind kind, QRgb colour);
+    // The dots of a long run fall on the place held last many times in a row.
+    void hold(const Place& place, QRgb colour)
+    {
+        const std::uint64_t order = ++m_drawn;
+        if (m_lastIndex != 0 && place == m_lastPlace) {
+            Held& held = m_held[m_lastIndex - 1];
+            held.element.colour = colour;
+            held.order = order;
+            return;
+        }
+        holdElsewhere(place, colour, order);
+    }
+    void holdElsewhere(const Place& place, QRgb colour, std::uint64_t order);
     void grow();
     void updateMapping();
 
@@ -111,7 +151,6 @@ private:
     std::vector<Slot> m_slots; // open addressing, a power of two, at most half full
     std::vector<Held> m_held;
     std::uint64_t m_drawn = 0;
-    // The last place held: the dots of a long run fall on one place many times in a row.
     Place m_lastPlace{};
     std::uint32_t m_lastIndex = 0;
 };

@@ -158,13 +158,15 @@ bool drawAgain(Canvas& s, const std::vector<PlotRecord>& records, KeepGoing&& ke
         std::int16_t Miocolor = run.firstColour;
         const double steps = static_cast<double>(run.steps);
         bool stopped = false;
-        drawBlendRun(s, run.constants, run.frame, run.levelLines, Miocolor,
-                     [&](const BlendStep& step) {
-                         if (step.k >= steps)
-                             return false;
-                         stopped = !keepGoing(done + step.k, total);
-                         return !stopped;
-                     });
+        // Asked every few thousand steps, as a long run looks at its clock.
+        const auto visit = [&](const BlendStep& step) {
+            if (step.k >= steps)
+                return false;
+            if ((static_cast<std::uint64_t>(step.k) & 4095) == 0)
+                stopped = !keepGoing(done + step.k, total);
+            return !stopped;
+        };
+        drawBlendRun(s, run.constants, run.frame, run.levelLines, Miocolor, visit);
         if (stopped)
             return false;
         done += steps;
