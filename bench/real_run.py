@@ -7,8 +7,10 @@ process has gone idle again. Each long run is taken minus a short one, so that w
 grow with the run (opening the window, the curves, the last repaint) drops out, and set
 against the same difference of the bare arithmetic (bare_run) in a process of its own.
 Programs and the bare runs alternate, so that a change of the machine's load touches both.
+The resident memory of the velmora process is read too, once the activation's run is over.
    real_run.py VELMORA BARE_RUN REPETITIONS
-prints one line a measure: "real|bare activation|lines STEPS MILLISECONDS"."""
+prints one line a measure: "real|bare activation|lines STEPS MILLISECONDS", and
+"memory activation STEPS KILOBYTES"."""
 
 import os
 import sys
@@ -30,6 +32,15 @@ def cpu_ms(pid):
     return (int(fields[11]) + int(fields[12])) * TICK_MS
 
 
+def resident_kb(pid):
+    """The resident memory of the process (VmRSS), in kB."""
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    raise e2e.Failure(f"no VmRSS for process {pid}")
+
+
 def until_idle(pid, quiet=0.4):
     """Waits until the process has used no CPU for quiet seconds, and gives its CPU time."""
     last, since = cpu_ms(pid), time.monotonic()
@@ -42,8 +53,9 @@ def until_idle(pid, quiet=0.4):
 
 
 def trial(binary, out, steps, lines):
-    """One program: the CPU time of the activation that runs `steps` steps, and if asked
-    of "Traccia linee di LIVELLO" after it."""
+    """One program: the CPU time of the activation that runs `steps` steps and the resident
+    memory after it, and if asked the CPU time of "Traccia linee di LIVELLO" after it, as
+    (measure, kind, value)."""
     # As for a user without a screen reader: nobody asks the accessibility tree anything.
     os.environ.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
     program = e2e.Program(binary, out)
@@ -65,11 +77,15 @@ def trial(binary, out, steps, lines):
         form4 = program.window("Form4", timeout=60)
         e2e.wait_until(lambda: e2e.active_window_name() == "Form4", timeout=60, what="Form4")
         after = until_idle(pid)
-        results = [("activation", after - before)]
+        # Each program of its own start: up to here they have passed the same windows and
+        # clicks, so two of them differ only by the length of the run, whichever ran first,
+        # and nothing an earlier run left in the heap is counted against a later one.
+        results = [("real", "activation", after - before),
+                   ("memory", "activation", resident_kb(pid))]
         if lines:
             before = after
             form4.click_twips(3000, 1800, 1695, 615)  # Traccia linee di LIVELLO
-            results.append(("lines", until_idle(pid) - before))
+            results.append(("real", "lines", until_idle(pid) - before))
         return results
     finally:
         program.stop()
@@ -85,8 +101,8 @@ def main():
     out = tempfile.mkdtemp(prefix="velmora-real-run-")
     for _ in range(repetitions):
         for steps, lines in ((LONG, False), (LINES, True), (SHORT, True)):
-            for name, ms in trial(binary, out, steps, lines):
-                print(f"real {name} {steps} {ms:.1f}", flush=True)
+            for measure, kind, value in trial(binary, out, steps, lines):
+                print(f"{measure} {kind} {steps} {value:.1f}", flush=True)
         for steps in (LONG, SHORT):
             print(f"bare activation {steps} {bare(bare_run, False, steps):.1f}", flush=True)
         for steps in (LINES, SHORT):

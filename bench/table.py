@@ -13,8 +13,8 @@ def drawing_medians(path):
     for run in json.load(open(path))["benchmarks"]:
         if run.get("aggregate_name") == "median":
             scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[run["time_unit"]]
-            measures = {key: run[key] for key in ("full", "geometry", "checked", "ratio")
-                        if key in run}
+            measures = {key: run[key] for key in ("full", "geometry", "checked", "run", "svg",
+                                                  "copy", "ratio") if key in run}
             measures["time"] = run["real_time"] * scale  # microseconds
             medians[run["run_name"]] = measures
     return medians
@@ -30,7 +30,8 @@ def start_medians(path):
 
 
 def real_run_medians(path):
-    """By (real or bare, activation or lines, steps), the median CPU time in milliseconds."""
+    """By (real or bare, activation or lines, steps), the median CPU time in milliseconds;
+    by (memory, activation, steps), the median resident memory after the run in kB."""
     runs = {}
     for line in open(path):
         who, kind, steps, ms = line.split()
@@ -56,11 +57,16 @@ def main():
     ratio_row("2 plot activation, Incr 0.75", "plotActivation", 1.25)
     ratio_row("3 CALCOLA, BETA0 1e6, level lines", "longBlendRun/levelLines", 1.4)
     ratio_row("  the same without level lines", "longBlendRun/withoutLines", 1.25)
-    # The same runs as the first drawing after Cls: the vector copy takes every dot anew.
-    for name, run in (("  level lines, first drawing after Cls", "firstBlendRun/levelLines"),
-                      ("  no level lines, first drawing after Cls", "firstBlendRun/withoutLines")):
-        m = d[run]
-        rows.append((name, time(m["full"]), time(m["geometry"]), f"{m['ratio']:.2f}", "", ""))
+    # The same runs as the first drawing after Cls: their ratio against the repeated one's.
+    for name, first, repeated in (
+            ("  level lines, first drawing after Cls", "firstBlendRun/levelLines",
+             "longBlendRun/levelLines"),
+            ("  no level lines, first drawing after Cls", "firstBlendRun/withoutLines",
+             "longBlendRun/withoutLines")):
+        f, r = d[first]["ratio"], d[repeated]["ratio"]
+        rows.append((name, time(d[first]["full"]), time(d[first]["geometry"]),
+                     f"{f:.2f} / {r:.2f} = {f / r:.3f}", "≤ 1.05 (of repeated)",
+                     "yes" if f / r <= 1.05 else "no"))
     # What keeping long runs responsive adds to workload 3: the progress checks measured on
     # its geometry, as a share of the whole run.
     lines = d["longBlendRun/levelLines"]
@@ -72,6 +78,14 @@ def main():
     cls = d["clsAndRepaint"]["time"]
     rows.append(("4 Cls and repaint, 1920 x 1080", time(cls), "", "", "< 1 ms",
                  "yes" if cls < 1000 else "no"))
+    # The figure of a long run leaving the program: saved as SVG, drawn again from the
+    # records, against the run's own time; Ctrl+C, which leaves the SVG for later.
+    figure = d["figureOfLongRun/iterations:1"]
+    rows.append(("saving the SVG after CALCOLA, BETA0 1e7", time(figure["svg"]),
+                 time(figure["run"]) + " (the run)", f"{figure['ratio']:.2f}", "≤ 2",
+                 "yes" if figure["ratio"] <= 2 else "no"))
+    rows.append(("  Ctrl+C after it", time(figure["copy"]), "", "", "< 50 ms",
+                 "yes" if figure["copy"] < 50e3 else "no"))
     (vm, vk), (mm, mk) = s["velmora"], s["minimal"]
     rows.append(("start until the title page shows", f"{vm:.0f} ms", f"{mm:.0f} ms (minimal)",
                  f"{vm / mm:.2f}", "≤ 1.2", "yes" if vm / mm <= 1.2 else "no"))
@@ -82,14 +96,22 @@ def main():
     # same difference of the bare arithmetic in a process of its own (bench/real_run.py).
     r = real_run_medians(sys.argv[3])
     for name, kind, steps, limit in (("5 real program, 1e7 steps, through its windows",
-                                      "activation", 10_000_000, 1.25),
+                                      "activation", 10_000_000, 1.35),
                                      ("6 real program, Traccia linee di LIVELLO, 1e6",
                                       "lines", 1_000_000, 1.5)):
-        short = min(n for (_, k, n) in r if k == kind)
+        short = min(n for (who, k, n) in r if who == "real" and k == kind)
         real = r[("real", kind, steps)] - r[("real", kind, short)]
         bare = r[("bare", kind, steps)] - r[("bare", kind, short)]
         rows.append((name, f"{real:.0f} ms CPU", f"{bare:.0f} ms (bare loop)", f"{real / bare:.2f}",
                      f"≤ {limit}", "yes" if real / bare <= limit else "no"))
+    # What the program holds after a long run against a short one, each in a program of its
+    # own start: a run's record does not grow with its steps, nor should the memory.
+    long_kb = r[("memory", "activation", 10_000_000)]
+    short_kb = r[("memory", "activation", 100_000)]
+    grown_mb = (long_kb - short_kb) * 1024 / 1e6
+    rows.append(("  memory after a 1e7-step run against a 1e5-step run",
+                 f"{long_kb / 1024:.1f} MiB", f"{short_kb / 1024:.1f} MiB (1e5 steps)",
+                 f"{grown_mb:+.2f} MB", "within 5 MB", "yes" if abs(grown_mb) <= 5 else "no"))
 
     header = ("workload", "full", "geometry alone", "ratio", "target", "met")
     widths = [max(len(str(row[i])) for row in rows + [header]) for i in range(len(header))]

@@ -6,6 +6,8 @@
 #include "blend_geometry.h"
 #include "calibration/form2.h"
 #include "entry/form3.h"
+#include "export/figure_export.h"
+#include "export/figure_menu.h"
 #include "figure_geometry.h"
 #include "plot/curves.h"
 #include "plot/form4.h"
@@ -16,6 +18,7 @@
 #include "surface/drawing_area.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QScrollBar>
 
@@ -26,6 +29,7 @@
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 using namespace velmora;
@@ -61,9 +65,14 @@ struct Session {
 
     void setBeta0(const QString& text)
     {
+        acceptBeta0(text);
+        form4->Form_Activate();
+    }
+
+    void acceptBeta0(const QString& text)
+    {
         program.form3().findChild<QLineEdit*>(QStringLiteral("Text6"))->setText(text);
         program.form3().Command2_Click();
-        form4->Form_Activate();
     }
 
     static void showAtFullSize(QWidget& window)
@@ -94,13 +103,18 @@ void repaint(QWidget& window)
 // Each workload's paths are timed in turn within every iteration, so that the ratio of
 // their times compares them under the same conditions: a drift of the machine's speed
 // (another process, the clock) slows both alike. Counters give the mean time of each path
-// per iteration, in microseconds, and full / geometry.
+// per iteration, in microseconds, and the ratio of two of them, full / geometry unless told.
 struct Path {
     const char* name;
     std::function<void()> run;
 };
 
-void together(benchmark::State& state, std::initializer_list<Path> paths)
+struct Ratio {
+    const char* over = "full";
+    const char* under = "geometry";
+};
+
+void together(benchmark::State& state, std::initializer_list<Path> paths, Ratio ratio = {})
 {
     using Clock = std::chrono::steady_clock;
     std::vector<Clock::duration> spent(paths.size());
@@ -117,7 +131,7 @@ void together(benchmark::State& state, std::initializer_list<Path> paths)
     for (const Path& path : paths)
         state.counters[path.name] =
             std::chrono::duration<double, std::micro>(spent[i++]).count() / iterations;
-    state.counters["ratio"] = state.counters["full"] / state.counters["geometry"];
+    state.counters["ratio"] = state.counters[ratio.over] / state.counters[ratio.under];
 }
 
 // Workload 1: one calibration update, the axes and the figure twice.
@@ -206,8 +220,9 @@ void longBlendRun(benchmark::State& state, bool levelLines)
 }
 
 // Workload 3 as the first drawing after Cls ("Cancella e riprendi" and the run that follows):
-// nothing drawn before to follow, so every dot of the vector copy goes through its table.
-// The image is wiped outside the time, as the geometry has nothing to wipe.
+// nothing drawn before to follow, every dot lands on a wiped image. It should cost what the
+// repeated drawing costs. The image is wiped outside the time, as the geometry has nothing
+// to wipe.
 void firstBlendRun(benchmark::State& state, bool levelLines)
 {
     session->setBeta0(QStringLiteral("1000000"));
@@ -249,6 +264,47 @@ void clsAndRepaint(benchmark::State& state)
     }
 }
 
+FigureMenu& figureMenuOf(QWidget& window)
+{
+    return *drawingOf(window).findChild<FigureMenu*>();
+}
+
+// "Salva immagine..." to a .svg name: the figure drawn again from the window's records (under
+// the progress dialog, which comes up and goes without anyone's click) and written as SVG.
+void saveSvg(const FigureMenu& menu)
+{
+    const std::optional<Figure> figure = menu.vectorFigure();
+    if (!figure) {
+        fprintf(stderr, "the figure was not drawn again\n");
+        std::abort();
+    }
+    benchmark::DoNotOptimize(svgOf(*figure).size());
+}
+
+// The figure of a long run leaving the program. "Cancella e riprendi" with BETA0 at ten
+// million steps and without level lines clears the drawing and its records, then draws the
+// axes, the curves and the run, which is all the records hold. Then saving it as SVG,
+// against the time of that run, and Ctrl+C, which takes the pixels and leaves the SVG until
+// a program asks for it. (A CALCOLA over the run instead would start from another pen and
+// keep a second record.) The run takes about a second: one iteration a repetition.
+void figureOfLongRun(benchmark::State& state)
+{
+    session->acceptBeta0(QStringLiteral("10000000"));
+    Form4& form4 = *session->form4;
+    FigureMenu& menu = figureMenuOf(form4);
+    together(state,
+             {{"run",
+               [&] {
+                   form4.Command2_Click();
+                   repaint(form4);
+               }},
+              {"svg", [&] { saveSvg(menu); }},
+              {"copy", [&] { menu.copy(); }}},
+             {"svg", "run"});
+    // The clipboard lets the image go, so that the next drawing owns its pixels alone.
+    QGuiApplication::clipboard()->clear();
+}
+
 } // namespace
 
 BENCHMARK(calibrationUpdate)->Unit(benchmark::kMicrosecond);
@@ -258,6 +314,7 @@ BENCHMARK_CAPTURE(longBlendRun, withoutLines, false)->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(firstBlendRun, levelLines, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(firstBlendRun, withoutLines, false)->Unit(benchmark::kMillisecond);
 BENCHMARK(clsAndRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(figureOfLongRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char* argv[])
 {
