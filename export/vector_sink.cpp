@@ -3,6 +3,7 @@
 #include "surface/raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace velmora {
@@ -10,16 +11,6 @@ namespace velmora {
 namespace {
 
 constexpr std::size_t kFirstSlots = 1024;
-
-std::uint64_t mix(std::uint64_t h)
-{
-    h ^= h >> 31;
-    h *= 0x7fb5d329728ea185ull;
-    h ^= h >> 27;
-    h *= 0x81dadef4bc2dd44dull;
-    h ^= h >> 33;
-    return h;
-}
 
 std::uint64_t pair(std::int32_t a, std::int32_t b)
 {
@@ -39,9 +30,11 @@ std::int32_t VectorSink::quarters(double p)
     return floorOf(p * 4.0 + 0.5);
 }
 
-std::uint64_t VectorSink::hashOf(const Place& p)
+std::size_t VectorSink::slotOf(const Place& p, int bits)
 {
-    return mix(pair(p.x1, p.y1) ^ mix(pair(p.x2, p.y2) ^ mix(p.style)));
+    const std::uint64_t key =
+        pair(p.x1, p.y1) ^ std::rotl(pair(p.x2, p.y2), 21) ^ (std::uint64_t(p.style) << 7);
+    return std::size_t((key * 0x9e3779b97f4a7c15ull) >> (64 - bits));
 }
 
 VectorSink::VectorSink()
@@ -106,63 +99,68 @@ void VectorSink::addLine(double x1, double y1, double x2, double y2, QRgb colour
 
 void VectorSink::holdElsewhere(const Place& place, QRgb colour, std::uint64_t order)
 {
-    if ((m_held.size() + 1) * 2 > m_slots.size())
+    if ((m_count + 1) * 2 > m_slots.size())
         grow();
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = std::size_t(hashOf(place)) & mask;; i = (i + 1) & mask) {
-        Slot& slot = m_slots[i];
-        if (slot.index == 0) {
-            const auto kind =
-                (place.style & kLineBit) ? VectorElement::Kind::Line : VectorElement::Kind::Dot;
-            m_held.push_back({{kind, (place.style & kDottedBit) != 0, int(place.style & 0xffff),
-                               colour, place.x1, place.y1, place.x2, place.y2},
-                              order});
-            slot = {place, std::uint32_t(m_held.size())};
-        } else if (slot.place == place) {
-            m_held[slot.index - 1].element.colour = colour;
-            m_held[slot.index - 1].order = order;
-        } else {
-            continue;
-        }
-        m_lastPlace = place;
-        m_lastIndex = slot.index;
-        return;
+    std::size_t i = slotOf(place, m_bits);
+    while (m_slots[i].order != 0 && !(m_slots[i].place == place))
+        i = (i + 1) & mask;
+    Slot& slot = m_slots[i];
+    if (slot.order == 0) {
+        slot.place = place;
+        ++m_count;
     }
+    slot.colour = colour;
+    slot.order = order;
+    m_last = &slot;
 }
 
 void VectorSink::grow()
 {
     const std::size_t size = std::max(kFirstSlots, m_slots.size() * 2);
-    std::vector<Slot> table(size, Slot{Place{}, 0});
+    const int bits = std::countr_zero(size);
+    std::vector<Slot> table(size, Slot{Place{}, 0, 0});
     const std::size_t mask = table.size() - 1;
     for (const Slot& slot : m_slots) {
-        if (slot.index == 0)
+        if (slot.order == 0)
             continue;
-        std::size_t i = std::size_t(hashOf(slot.place)) & mask;
-        while (table[i].index != 0)
+        std::size_t i = slotOf(slot.place, bits);
+        while (table[i].order != 0)
             i = (i + 1) & mask;
         table[i] = slot;
     }
     m_slots = std::move(table);
+    m_bits = bits;
+    m_last = nullptr;
 }
 
 void VectorSink::clear()
 {
     m_slots = {};
-    m_held = {};
+    m_bits = 0;
+    m_count = 0;
     m_drawn = 0;
-    m_lastIndex = 0;
+    m_last = nullptr;
 }
 
 std::vector<VectorElement> VectorSink::elements() const
 {
-    std::vector<Held> held = m_held;
+    std::vector<const Slot*> held;
+    held.reserve(m_count);
+    for (const Slot& slot : m_slots)
+        if (slot.order != 0)
+            held.push_back(&slot);
     std::sort(held.begin(), held.end(),
-              [](const Held& a, const Held& b) { return a.order < b.order; });
+              [](const Slot* a, const Slot* b) { return a->order < b->order; });
     std::vector<VectorElement> result;
     result.reserve(held.size());
-    for (const Held& h : held)
-        result.push_back(h.element);
+    for (const Slot* slot : held) {
+        const Place& p = slot->place;
+        const auto kind =
+            (p.style & kLineBit) ? VectorElement::Kind::Line : VectorElement::Kind::Dot;
+        result.push_back({kind, (p.style & kDottedBit) != 0, int(p.style & 0xffff), slot->colour,
+                          p.x1, p.y1, p.x2, p.y2});
+    }
     return result;
 }
 

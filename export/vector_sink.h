@@ -55,8 +55,10 @@ public:
     float ScaleHeight() const { return m_state.scale.scaleHeight; }
     void DrawWidth(int width)
     {
-        m_state.drawWidth = width;
-        m_pen = m_state.pen();
+        if (width != m_state.drawWidth) {
+            m_state.drawWidth = width;
+            m_pen = m_state.pen();
+        }
     }
     int DrawWidth() const { return m_state.drawWidth; }
     void DrawStyle(int style) { m_state.drawStyle = style; }
@@ -97,7 +99,7 @@ public:
 
     // The elements held, in the order they were last drawn.
     std::vector<VectorElement> elements() const;
-    std::size_t size() const { return m_held.size(); }
+    std::size_t size() const { return m_count; }
 
 private:
     // Beyond any screen by far: a position past this many quarters is never held.
@@ -110,12 +112,11 @@ private:
         std::uint32_t style;
         friend bool operator==(const Place&, const Place&) = default;
     };
+    // A place held, with the colour and the order of its latest drawing; an order of 0 for
+    // an empty slot. Two to a cache line.
     struct Slot {
         Place place;
-        std::uint32_t index; // of the element, plus one; 0 for an empty slot
-    };
-    struct Held {
-        VectorElement element;
+        QRgb colour;
         std::uint64_t order;
     };
 
@@ -127,15 +128,16 @@ private:
         return truncated - (q < static_cast<double>(truncated) ? 1 : 0);
     }
     static std::int32_t quarters(double p);
-    static std::uint64_t hashOf(const Place& place);
+    // The slot a place is looked for from, in a table of 2^bits slots: one multiply, its
+    // top bits.
+    static std::size_t slotOf(const Place& place, int bits);
     // The dots of a long run fall on the place held last many times in a row.
     void hold(const Place& place, QRgb colour)
     {
         const std::uint64_t order = ++m_drawn;
-        if (m_lastIndex != 0 && place == m_lastPlace) {
-            Held& held = m_held[m_lastIndex - 1];
-            held.element.colour = colour;
-            held.order = order;
+        if (m_last && m_last->place == place) {
+            m_last->colour = colour;
+            m_last->order = order;
             return;
         }
         holdElsewhere(place, colour, order);
@@ -149,10 +151,10 @@ private:
     double m_yFactor = 1.0;
     int m_pen = 1;
     std::vector<Slot> m_slots; // open addressing, a power of two, at most half full
-    std::vector<Held> m_held;
+    int m_bits = 0;
+    std::size_t m_count = 0;
     std::uint64_t m_drawn = 0;
-    Place m_lastPlace{};
-    std::uint32_t m_lastIndex = 0;
+    Slot* m_last = nullptr; // the slot held last
 };
 
 } // namespace velmora
