@@ -34,7 +34,11 @@ std::size_t VectorSink::slotOf(const Place& p, int bits)
 {
     const std::uint64_t key =
         pair(p.x1, p.y1) ^ std::rotl(pair(p.x2, p.y2), 21) ^ (std::uint64_t(p.style) << 7);
-    return std::size_t((key * 0x9e3779b97f4a7c15ull) >> (64 - bits));
+    std::uint64_t h = key ^ (key >> 31);
+    h *= 0x7fb5d329728ea185ull;
+    h ^= h >> 27;
+    h *= 0x81dadef4bc2dd44dull;
+    return std::size_t(h >> (64 - bits));
 }
 
 VectorSink::VectorSink()
@@ -97,12 +101,25 @@ void VectorSink::addLine(double x1, double y1, double x2, double y2, QRgb colour
     hold({quarters(x1), quarters(y1), quarters(x2), quarters(y2), style}, colour);
 }
 
-void VectorSink::holdElsewhere(const Place& place, QRgb colour, std::uint64_t order)
+void VectorSink::holdQueued() const
 {
-    if ((m_count + 1) * 2 > m_slots.size())
+    if (m_queued == 0)
+        return;
+    while ((m_count + std::size_t(m_queued)) * 2 > m_slots.size())
         grow();
+    std::size_t homes[kQueue];
+    for (int i = 0; i < m_queued; ++i) {
+        homes[i] = slotOf(m_queue[i].place, m_bits);
+        __builtin_prefetch(m_slots.data() + homes[i]);
+    }
+    for (int i = 0; i < m_queued; ++i)
+        holdAt(homes[i], m_queue[i].place, m_queue[i].colour, m_queue[i].order);
+    m_queued = 0;
+}
+
+void VectorSink::holdAt(std::size_t i, const Place& place, QRgb colour, std::uint64_t order) const
+{
     const std::size_t mask = m_slots.size() - 1;
-    std::size_t i = slotOf(place, m_bits);
     while (m_slots[i].order != 0 && !(m_slots[i].place == place))
         i = (i + 1) & mask;
     Slot& slot = m_slots[i];
@@ -112,10 +129,9 @@ void VectorSink::holdElsewhere(const Place& place, QRgb colour, std::uint64_t or
     }
     slot.colour = colour;
     slot.order = order;
-    m_last = &slot;
 }
 
-void VectorSink::grow()
+void VectorSink::grow() const
 {
     const std::size_t size = std::max(kFirstSlots, m_slots.size() * 2);
     const int bits = std::countr_zero(size);
@@ -131,7 +147,6 @@ void VectorSink::grow()
     }
     m_slots = std::move(table);
     m_bits = bits;
-    m_last = nullptr;
 }
 
 void VectorSink::clear()
@@ -140,11 +155,12 @@ void VectorSink::clear()
     m_bits = 0;
     m_count = 0;
     m_drawn = 0;
-    m_last = nullptr;
+    m_queued = 0;
 }
 
 std::vector<VectorElement> VectorSink::elements() const
 {
+    holdQueued();
     std::vector<const Slot*> held;
     held.reserve(m_count);
     for (const Slot& slot : m_slots)

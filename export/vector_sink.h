@@ -99,7 +99,11 @@ public:
 
     // The elements held, in the order they were last drawn.
     std::vector<VectorElement> elements() const;
-    std::size_t size() const { return m_count; }
+    std::size_t size() const
+    {
+        holdQueued();
+        return m_count;
+    }
 
 private:
     // Beyond any screen by far: a position past this many quarters is never held.
@@ -131,30 +135,31 @@ private:
     // The slot a place is looked for from, in a table of 2^bits slots: one multiply, its
     // top bits.
     static std::size_t slotOf(const Place& place, int bits);
-    // The dots of a long run fall on the place held last many times in a row.
+    // Places wait in a queue and are looked up a queue at a time, their slots fetched ahead,
+    // so that the misses of a queue overlap: a long run's dots come back to a place only
+    // hundreds of steps later.
     void hold(const Place& place, QRgb colour)
     {
-        const std::uint64_t order = ++m_drawn;
-        if (m_last && m_last->place == place) {
-            m_last->colour = colour;
-            m_last->order = order;
-            return;
-        }
-        holdElsewhere(place, colour, order);
+        m_queue[m_queued++] = {place, colour, ++m_drawn};
+        if (m_queued == kQueue)
+            holdQueued();
     }
-    void holdElsewhere(const Place& place, QRgb colour, std::uint64_t order);
-    void grow();
+    void holdQueued() const;
+    void holdAt(std::size_t slot, const Place& place, QRgb colour, std::uint64_t order) const;
+    void grow() const;
     void updateMapping();
 
     DrawingState m_state;
     double m_xFactor = 1.0;
     double m_yFactor = 1.0;
     int m_pen = 1;
-    std::vector<Slot> m_slots; // open addressing, a power of two, at most half full
-    int m_bits = 0;
-    std::size_t m_count = 0;
+    static constexpr int kQueue = 64;
+    mutable std::vector<Slot> m_slots; // open addressing, a power of two, at most half full
+    mutable int m_bits = 0;
+    mutable std::size_t m_count = 0;
     std::uint64_t m_drawn = 0;
-    Slot* m_last = nullptr; // the slot held last
+    mutable Slot m_queue[kQueue] = {};
+    mutable int m_queued = 0;
 };
 
 } // namespace velmora
