@@ -47,7 +47,7 @@ FigureFormat formatFor(const QString& fileName)
     return FigureFormat::Png;
 }
 
-QByteArray pngOf(const Figure& figure)
+QByteArray pngOf(const Figure& figure, const FigureOptions&)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -127,7 +127,7 @@ QMimeData* mimeDataOf(const Figure& figure, std::function<std::vector<VectorElem
     return new FigureMimeData(figure, std::move(elements));
 }
 
-QString saveFigure(const Figure& figure, const QString& fileName)
+QString saveFigure(const Figure& figure, const QString& fileName, const FigureOptions& options)
 {
     const QFileInfo target(fileName);
     const QFileInfo folder(target.absolutePath());
@@ -140,13 +140,13 @@ QString saveFigure(const Figure& figure, const QString& fileName)
     QByteArray bytes;
     switch (formatFor(fileName)) {
     case FigureFormat::Png:
-        bytes = pngOf(figure);
+        bytes = pngOf(figure, options);
         break;
     case FigureFormat::Svg:
-        bytes = svgOf(figure);
+        bytes = svgOf(figure, options);
         break;
     case FigureFormat::Pdf:
-        bytes = pdfOf(figure);
+        bytes = pdfOf(figure, options);
         break;
     }
     if (bytes.isEmpty())

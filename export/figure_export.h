@@ -38,15 +38,32 @@ Figure figureOf(const Surface& surface);
 
 enum class FigureFormat { Png, Svg, Pdf };
 
+// How a figure leaves the program, as the save dialog offers it.
+struct FigureOptions {
+    // The files show the figure on white, or (PNG and SVG) on nothing; the screen keeps
+    // the window's own background. What the drawing painted in that background colour
+    // (erasing) is painted as the file's background too.
+    enum class Background { White, Transparent };
+    Background background = Background::White;
+    // The PNG at 1, 2 or 4 times the screen's pixels.
+    int scale = 1;
+    // Every format cropped to the drawn elements with a small margin.
+    bool crop = false;
+    // The figure's title ("Grafico", "Calibrazione") and its spoken description: the SVG's
+    // <title> and <desc>, the PDF's Title and Subject, the PNG's Title and Description.
+    QString title;
+    QString description;
+};
+
 // The format a file name asks for by its extension (.png, .svg, .pdf, in any case); PNG
 // for any other name.
 FigureFormat formatFor(const QString& fileName);
 
 // The file's bytes: the pixels as PNG (empty if they could not be encoded); the dots and
 // lines as SVG or as a PDF of one page the size of the area on the screen.
-QByteArray pngOf(const Figure& figure);
-QByteArray svgOf(const Figure& figure);
-QByteArray pdfOf(const Figure& figure);
+QByteArray pngOf(const Figure& figure, const FigureOptions& options = {});
+QByteArray svgOf(const Figure& figure, const FigureOptions& options = {});
+QByteArray pdfOf(const Figure& figure, const FigureOptions& options = {});
 
 // Paints the dots and lines (and the background) fitted into target with the drawing's
 // aspect kept, centred: for the PDF and the printer.
@@ -63,7 +80,8 @@ QMimeData* mimeDataOf(const Figure& figure, std::function<std::vector<VectorElem
 // Writes the figure under fileName in the format its name asks for, to a temporary file
 // in the same folder that takes the name only once it is complete. Empty on success,
 // otherwise why it failed, in Italian, to follow "Impossibile salvare il file ...: ".
-QString saveFigure(const Figure& figure, const QString& fileName);
+QString saveFigure(const Figure& figure, const QString& fileName,
+                   const FigureOptions& options = {});
 
 // The message for a file that could not be saved.
 QString saveFailedMessage(const QString& fileName, const QString& reason);

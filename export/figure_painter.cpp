@@ -98,7 +98,7 @@ void paintFigure(QPainter& painter, const Figure& figure, const QRectF& target)
     painter.restore();
 }
 
-QByteArray pdfOf(const Figure& figure)
+QByteArray pdfOf(const Figure& figure, const FigureOptions&)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -173,7 +173,7 @@ void writeLines(QByteArray& out, const std::vector<VectorElement>& elements, con
 
 } // namespace
 
-QByteArray svgOf(const Figure& figure)
+QByteArray svgOf(const Figure& figure, const FigureOptions&)
 {
     const int width = figure.deviceSize().width();
     const int height = figure.deviceSize().height();
