@@ -2,6 +2,43 @@
 
 namespace velmora {
 
+namespace {
+
+// Dots mapped together: a whole number of vectors of any width, and few slots mapped for
+// nothing when a batch is written short (a hold of lines writes it before each line).
+constexpr int kBlock = 8;
+static_assert(DotBatch::kCapacity % kBlock == 0);
+
+// The first pixel of the square of each of the first count dots (in whole blocks), or -1
+// across for a dot the test does not let through, with no branch, so that the loop maps
+// several dots to an instruction. A dot of one pixel lies inside from 0 on; a wider one
+// passes when its whole square lies inside, to be written without a test.
+template <int Pen>
+[[gnu::always_inline]] inline void mapCorners(const float* xs, const float* ys, int count,
+                                              double xFactor, double yFactor, int size, int width,
+                                              int height, int* left, int* top)
+{
+    const double low = Pen == 1 ? 0.0 : size;
+    const double right = Pen == 1 ? width : width - static_cast<double>(size);
+    const double bottom = Pen == 1 ? height : height - static_cast<double>(size);
+    for (int block = 0; block < count; block += kBlock)
+        for (int i = block; i < block + kBlock; ++i) {
+            const double px = xs[i] * xFactor;
+            const double py = ys[i] * yFactor;
+            // Also rejects NaN: a position that is not finite draws nothing here.
+            const bool inside = (px >= low) & (px < right) & (py >= low) & (py < bottom);
+            // A position that converts to a whole number for a dot let through or not.
+            const double x = inside ? px : low;
+            const double y = inside ? py : low;
+            const int cornerX = Pen == 1 ? static_cast<int>(x) : raster::penCorner(x, size);
+            const int cornerY = Pen == 1 ? static_cast<int>(y) : raster::penCorner(y, size);
+            left[i] = inside ? cornerX : -1;
+            top[i] = cornerY;
+        }
+}
+
+} // namespace
+
 void DotBatch::write(const raster::PixelView& pixels, double xFactor, double yFactor, int pen)
 {
     const int count = m_count;
@@ -22,25 +59,30 @@ void DotBatch::writeSquares(raster::PixelView pixels, double xFactor, double yFa
     // Held in locals: a pixel written through a pointer could otherwise be any of them.
     QRgb* const bits = pixels.origin;
     const qsizetype stride = pixels.stride;
-    const double width = pixels.width;
-    const double height = pixels.height;
+    const int size = Pen > 0 ? Pen : pen;
+
+    // The whole batch mapped first. The slots past the held dots hold earlier dots, mapped
+    // for nothing.
+    int left[kCapacity];
+    int top[kCapacity];
+    mapCorners<Pen>(m_x, m_y, count, xFactor, yFactor, size, pixels.width, pixels.height, left,
+                    top);
+
+    // The stores in the order the dots came: a later dot on the same pixel wins.
     for (int i = 0; i < count; ++i) {
-        const Dot& dot = m_dots[i];
-        const double px = dot.x * xFactor;
-        const double py = dot.y * yFactor;
-        if constexpr (Pen == 1) {
-            // Also rejects NaN: a position that is not finite draws nothing.
-            if (px >= 0.0 && px < width && py >= 0.0 && py < height)
-                bits[static_cast<qsizetype>(py) * stride + static_cast<qsizetype>(px)] = dot.colour;
-        } else if (Pen > 1 && px >= Pen && px < width - Pen && py >= Pen && py < height - Pen) {
-            // Whole inside the image, the usual case: the square is written without a test.
-            QRgb* row = bits + raster::penCorner(py, Pen) * stride + raster::penCorner(px, Pen);
-            for (int r = 0; r < Pen; ++r, row += stride)
-                for (int c = 0; c < Pen; ++c)
-                    row[c] = dot.colour;
-        } else {
-            // Near an edge or beyond it, or a pen of another width.
-            raster::writeDot(pixels, px, py, pen, dot.colour);
+        const QRgb colour = m_colour[i];
+        if (left[i] >= 0) {
+            QRgb* row = bits + static_cast<qsizetype>(top[i]) * stride + left[i];
+            if constexpr (Pen == 1) {
+                *row = colour;
+            } else {
+                for (int r = 0; r < size; ++r, row += stride)
+                    for (int c = 0; c < size; ++c)
+                        row[c] = colour;
+            }
+        } else if constexpr (Pen != 1) {
+            // Near an edge or beyond it: the clipped square.
+            raster::writeDot(pixels, m_x[i] * xFactor, m_y[i] * yFactor, pen, colour);
         }
     }
 }
