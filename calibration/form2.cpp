@@ -36,19 +36,24 @@ Form2::Form2(Navigation& navigation, SharedValues& values)
     m_drawing->setObjectName(QStringLiteral("DrawingArea"));
     // The figure can be saved, copied and printed from its menu and the window's keys, drawn
     // again from its records.
-    new FigureMenu(m_drawing, QStringLiteral("calibrazione"), navigation.activation(), [this] {
-        return [records = m_records.drawn()](VectorSink& sink, const KeepDrawing& keepGoing) {
-            const double total = static_cast<double>(records.size());
-            double done = 0;
-            for (const calibration::UpdateRecord& record : records) {
-                if (!keepGoing(done++, total))
-                    return false;
-                sink.begin(record.state);
-                calibration::drawUpdate(sink, record.incr, record.P1);
-            }
-            return true;
-        };
-    });
+    new FigureMenu(
+        m_drawing, navigation.activation(),
+        {QStringLiteral("Calibrazione"),
+         // Told apart by the ratio: calibrazione-0,55.
+         [this] { return QStringLiteral("calibrazione-") + numberToText(m_values.Incr); },
+         [this] {
+             return [records = m_records.drawn()](VectorSink& sink, const KeepDrawing& keepGoing) {
+                 const double total = static_cast<double>(records.size());
+                 double done = 0;
+                 for (const calibration::UpdateRecord& record : records) {
+                     if (!keepGoing(done++, total))
+                         return false;
+                     sink.begin(record.state);
+                     calibration::drawUpdate(sink, record.incr, record.P1);
+                 }
+                 return true;
+             };
+         }});
     Label1->setObjectName(QStringLiteral("Label1"));
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
     Command2->setObjectName(QStringLiteral("Command2"));
