@@ -11,12 +11,15 @@ namespace velmora {
 // display. The toolkit's own options (-platform, -style, ...) are taken by the application
 // object.
 
-// Answers --help or --version, whatever else the command line holds: the exit code. None
-// when neither is given. Call before the application object exists.
-std::optional<int> answerInformationOptions(int argc, char* argv[]);
+// Before the application object exists, so without a display: answers --help or --version,
+// whatever else the command line holds, with exit code 0; else an option that is neither the
+// program's nor the toolkit's, or an argument, prints why and the usage on standard error
+// and gives exit code 2. None when the program is to start.
+std::optional<int> answerCommandLine(int argc, char* argv[]);
 
 // Once the application object has taken out the toolkit's options: an option it does not
 // know, or an argument, prints why and the usage on standard error and gives exit code 2.
+// It catches a toolkit option that the platform in use does not take.
 std::optional<int> refuseUnknownArguments(const QCoreApplication& application);
 
 } // namespace velmora

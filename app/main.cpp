@@ -7,7 +7,7 @@
 
 int main(int argc, char* argv[])
 {
-    if (const std::optional<int> answered = velmora::answerInformationOptions(argc, argv))
+    if (const std::optional<int> answered = velmora::answerCommandLine(argc, argv))
         return *answered;
     QApplication application(argc, argv);
     velmora::setUpApplication(application);

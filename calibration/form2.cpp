@@ -14,10 +14,40 @@
 #include "surface/palette.h"
 
 #include <QLineEdit>
+#include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 namespace velmora {
+
+namespace {
+
+// What the drawing shows, told in one sentence: the figure of the latest ratio, and the
+// ratios of the earlier figures that are still to be seen with it.
+QString figureDescription(const std::vector<calibration::UpdateRecord>& drawn)
+{
+    QStringList ratios;
+    for (const calibration::UpdateRecord& record : drawn) {
+        const QString ratio = numberToText(record.incr);
+        ratios.removeAll(ratio);
+        ratios.append(ratio);
+    }
+    if (ratios.isEmpty())
+        return QStringLiteral("Nessuna figura disegnata.");
+    QString text = QStringLiteral("La figura rossa per il rapporto altezza/larghezza %1, con i "
+                                  "due assi che passano per il suo centro")
+                       .arg(ratios.takeLast());
+    if (ratios.size() == 1)
+        text += QStringLiteral("; resta visibile quella per %1").arg(ratios.constFirst());
+    else if (ratios.size() > 1)
+        text += QStringLiteral("; restano visibili quelle per %1 e %2")
+                    .arg(ratios.mid(0, ratios.size() - 1).join(QStringLiteral(", ")),
+                         ratios.constLast());
+    return text + QLatin1Char('.');
+}
+
+} // namespace
 
 Form2::Form2(Navigation& navigation, SharedValues& values)
     : FormWindow(navigation, QStringLiteral("Form2"), Opens::Maximised), m_values(values),
@@ -36,19 +66,24 @@ Form2::Form2(Navigation& navigation, SharedValues& values)
     m_drawing->setObjectName(QStringLiteral("DrawingArea"));
     // The figure can be saved, copied and printed from its menu and the window's keys, drawn
     // again from its records.
-    new FigureMenu(m_drawing, QStringLiteral("calibrazione"), navigation.activation(), [this] {
-        return [records = m_records.drawn()](VectorSink& sink, const KeepDrawing& keepGoing) {
-            const double total = static_cast<double>(records.size());
-            double done = 0;
-            for (const calibration::UpdateRecord& record : records) {
-                if (!keepGoing(done++, total))
-                    return false;
-                sink.begin(record.state);
-                calibration::drawUpdate(sink, record.incr, record.P1);
-            }
-            return true;
-        };
-    });
+    new FigureMenu(
+        m_drawing, navigation.activation(),
+        {QStringLiteral("Calibrazione"),
+         // Told apart by the ratio: calibrazione-0,55.
+         [this] { return QStringLiteral("calibrazione-") + numberToText(m_values.Incr); },
+         [this] {
+             return [records = m_records.drawn()](VectorSink& sink, const KeepDrawing& keepGoing) {
+                 const double total = static_cast<double>(records.size());
+                 double done = 0;
+                 for (const calibration::UpdateRecord& record : records) {
+                     if (!keepGoing(done++, total))
+                         return false;
+                     sink.begin(record.state);
+                     calibration::drawUpdate(sink, record.incr, record.P1);
+                 }
+                 return true;
+             };
+         }});
     Label1->setObjectName(QStringLiteral("Label1"));
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
     Command2->setObjectName(QStringLiteral("Command2"));
@@ -95,11 +130,17 @@ Form2::Form2(Navigation& navigation, SharedValues& values)
     Command1->onClick([this] { Command1_Click(); });
     Command3->onClick([this] { Command3_Click(); });
 
+    // The drawing comes last in the focus order, after the controls in theirs: a screen
+    // reader hears what it shows, and the Menu key or Shift+F10 opens its menu.
+    m_drawing->describeAs(QStringLiteral("Figura di calibrazione"),
+                          [this] { return figureDescription(m_records.drawn()); });
+
     // The arrow keys move the scroll bar as soon as the window opens.
     setTabOrder(HScroll1, Text1);
     setTabOrder(Text1, Command1);
     setTabOrder(Command1, Command2);
     setTabOrder(Command2, Command3);
+    setTabOrder(Command3, m_drawing);
     HScroll1->setFocus();
 }
 
@@ -136,6 +177,7 @@ void Form2::drawUpdate()
     m_records.add({m_drawing->surface().drawingState(), m_values.Incr, P1});
     COORDINATE();
     TRACCIA();
+    m_drawing->descriptionChanged();
 }
 
 void Form2::COORDINATE()

@@ -1,6 +1,7 @@
 #include "export/figure_menu.h"
 
 #include "export/figure_export.h"
+#include "export/save_dialog.h"
 #include "export/vector_sink.h"
 #include "shell/long_run.h"
 #include "surface/dialogs.h"
@@ -9,46 +10,21 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QStandardPaths>
-#include <QTreeView>
 
 #include <algorithm>
 
 namespace velmora {
 
-namespace {
-
-// The folder the last file was saved in, for the next time in the same session.
-QString& lastFolder()
-{
-    static QString folder;
-    return folder;
-}
-
-QString startFolder()
-{
-    if (!lastFolder().isEmpty() && QFileInfo(lastFolder()).isDir())
-        return lastFolder();
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    return QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
-}
-
-} // namespace
-
-FigureMenu::FigureMenu(DrawingArea* area, const QString& name, ActivationTracker& activation,
-                       std::function<DrawAgain()> records)
-    : QObject(area), m_area(area), m_name(name), m_activation(activation),
-      m_records(std::move(records)), m_menu(new QMenu(area)),
-      m_save(new QAction(QStringLiteral("Salva immagine..."), area)),
+FigureMenu::FigureMenu(DrawingArea* area, ActivationTracker& activation, FigureSource source)
+    : QObject(area), m_area(area), m_activation(activation), m_source(std::move(source)),
+      m_menu(new QMenu(area)), m_save(new QAction(QStringLiteral("Salva immagine..."), area)),
       m_copy(new QAction(QStringLiteral("Copia immagine"), area)),
       m_print(new QAction(QStringLiteral("Stampa..."), area))
 {
@@ -101,40 +77,20 @@ void FigureMenu::popUp(const QPoint& at, bool byKeyboard)
         m_menu->setActiveAction(m_save);
 }
 
+FigureOptions FigureMenu::describedOptions() const
+{
+    FigureOptions options;
+    options.title = m_source.title;
+    options.description = m_area->description();
+    return options;
+}
+
 void FigureMenu::save()
 {
-    QFileDialog dialog(m_area->window(), QStringLiteral("Salva immagine"));
-    // The toolkit's own dialog, in Italian with the rest of the program.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    const QStringList filters{QStringLiteral("Immagine PNG (*.png)"),
-                              QStringLiteral("Disegno SVG (*.svg)"),
-                              QStringLiteral("Documento PDF (*.pdf)")};
-    const QStringList suffixes{QStringLiteral("png"), QStringLiteral("svg"), QStringLiteral("pdf")};
-    dialog.setNameFilters(filters);
-    // A name typed without an extension takes the one of the type chosen.
-    dialog.setDefaultSuffix(suffixes[0]);
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
-        dialog.setDefaultSuffix(suffixes.value(int(filters.indexOf(filter)), suffixes[0]));
-    });
-    dialog.setDirectory(startFolder());
-    dialog.selectFile(m_name + QStringLiteral(".png"));
-    // The list's headings whole ("Dimensione" is wider than the column the dialog gives it);
-    // the user can still move the columns' edges.
-    for (QTreeView* list : dialog.findChildren<QTreeView*>()) {
-        QHeaderView* header = list->header();
-        QList<int> widths;
-        for (int column = 0; column < header->count(); ++column)
-            widths.append(header->sectionSize(column));
-        header->resizeSections(QHeaderView::ResizeToContents);
-        for (int column = 0; column < header->count(); ++column)
-            header->resizeSection(column, std::max(widths[column], header->sectionSize(column)));
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const std::optional<SaveChoice> choice = askWhereToSave(m_area->window(), m_source.name());
+    if (!choice)
         return;
-    const QString fileName = dialog.selectedFiles().constFirst();
-    lastFolder() = QFileInfo(fileName).absolutePath();
+    const QString& fileName = choice->fileName;
     // The PNG is the pixels; the other files are drawn again, which a long figure may take
     // a while over.
     std::optional<Figure> figure = formatFor(fileName) == FigureFormat::Png
@@ -142,7 +98,11 @@ void FigureMenu::save()
                                        : vectorFigure();
     if (!figure)
         return;
-    const QString reason = saveFigure(*figure, fileName);
+    FigureOptions options = describedOptions();
+    options.background = choice->background;
+    options.scale = choice->scale;
+    options.crop = choice->crop;
+    const QString reason = saveFigure(*figure, fileName, options);
     if (!reason.isEmpty())
         MsgBox(saveFailedMessage(fileName, reason));
 }
@@ -151,7 +111,7 @@ void FigureMenu::copy()
 {
     // The records of this moment: the SVG pasted later is the drawing as it was copied.
     QGuiApplication::clipboard()->setMimeData(
-        mimeDataOf(figureOf(m_area->surface()), [draw = m_records()] {
+        mimeDataOf(figureOf(m_area->surface()), [draw = m_source.records()] {
             VectorSink sink;
             draw(sink, [](double, double) { return true; });
             return sink.elements();
@@ -161,7 +121,12 @@ void FigureMenu::copy()
 void FigureMenu::print()
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QString::fromUtf16(kApplicationTitle));
+    printer.setDocName(m_source.title);
+    printer.setCreator(QCoreApplication::applicationName() + u' ' +
+                       QCoreApplication::applicationVersion());
+    // Printed to a file, the figure goes where the last one was saved, under its own name.
+    printer.setOutputFileName(
+        QDir(lastSaveFolder()).filePath(m_source.name() + QStringLiteral(".pdf")));
     // The page the way the drawing lies, so that it fills as much of it as it can.
     const QSize area = m_area->surface().areaSize();
     printer.setPageOrientation(area.width() >= area.height() ? QPageLayout::Landscape
@@ -176,7 +141,7 @@ void FigureMenu::print()
 
 std::optional<Figure> FigureMenu::vectorFigure() const
 {
-    const DrawAgain draw = m_records();
+    const DrawAgain draw = m_source.records();
     VectorSink sink;
     LongRun run(m_area->window(), m_activation);
     if (!draw(sink, [&](double done, double total) { return run.keepGoing(done, total); }))

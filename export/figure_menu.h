@@ -25,6 +25,16 @@ using KeepDrawing = std::function<bool(double done, double total)>;
 // when this was made; false when keepGoing ended it.
 using DrawAgain = std::function<bool(VectorSink& sink, const KeepDrawing& keepGoing)>;
 
+// What a window tells the menu of its drawing.
+struct FigureSource {
+    // What the figure is, for the files' titles: "Grafico", "Calibrazione".
+    QString title;
+    // The file name offered, without its extension: one that tells figures apart.
+    std::function<QString()> name;
+    // The records of this moment, to draw the figure again now or later.
+    std::function<DrawAgain()> records;
+};
+
 // The drawing's own commands: "Salva immagine..." (Ctrl+S), "Copia immagine" (Ctrl+C) and
 // "Stampa..." (Ctrl+P), on a menu over the drawing (the right button, or the Menu key or
 // Shift+F10 while the drawing has the focus) and as shortcuts of its window. While a text
@@ -33,15 +43,13 @@ using DrawAgain = std::function<bool(VectorSink& sink, const KeepDrawing& keepGo
 // activation handler, and nothing of the drawing changes.
 //
 // The pixels leave as they are. The dots and lines of the SVG, the PDF and the printed page
-// are drawn again from the window's records (records()), only when one of them is asked
+// are drawn again from the window's records (source.records), only when one of them is asked
 // for: under the progress dialog of a long run, whose "Annulla" writes and prints nothing;
 // for the clipboard, only when a program asks for the SVG.
 class FigureMenu : public QObject {
     Q_OBJECT
 public:
-    // name: the file name offered first, without its extension.
-    FigureMenu(DrawingArea* area, const QString& name, ActivationTracker& activation,
-               std::function<DrawAgain()> records);
+    FigureMenu(DrawingArea* area, ActivationTracker& activation, FigureSource source);
 
     QMenu* menu() const { return m_menu; }
     QAction* saveAction() const { return m_save; }
@@ -65,10 +73,12 @@ protected:
 private:
     void popUp(const QPoint& at, bool byKeyboard);
 
+    // The title and the spoken description the files carry.
+    FigureOptions describedOptions() const;
+
     DrawingArea* m_area;
-    QString m_name;
     ActivationTracker& m_activation;
-    std::function<DrawAgain()> m_records;
+    FigureSource m_source;
     QMenu* m_menu;
     QAction* m_save;
     QAction* m_copy;

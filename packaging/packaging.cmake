@@ -68,9 +68,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # The Qt libraries (and, in Debian 12's libqt6gui6, the xcb platform plugin) come from
 # dpkg-shlibdeps. It cannot see what the program opens by name: the Liberation fonts that
-# stand in for the captions' fonts, and the Italian texts of Qt's own dialogs.
+# stand in for the captions' fonts, and the Italian texts of Qt's own dialogs. Either
+# Liberation package has the families with the same metrics: the newer one, which an office
+# suite has often brought already, is what a machine with neither gets.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2 | fonts-liberation, qt6-translations-l10n")
 include(CPack)
 
 if(BUILD_TESTING)

@@ -35,6 +35,11 @@ EXPECTED_FILES = [
     "share/man/en/man1/velmora.1.gz",
 ]
 
+# The font families the program opens by name, and the Debian packages each of which has
+# them all, as the package's one dependency for its fonts offers them, in its order.
+FONT_FAMILIES = ("Liberation Sans", "Liberation Mono")
+FONT_PACKAGES = ("fonts-liberation2", "fonts-liberation")
+
 options = None
 
 
@@ -212,28 +217,49 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(run("dpkg-deb", "-f", self.deb, "Package").strip(), "velmora")
         self.assertEqual(run("dpkg-deb", "-f", self.deb, "Version").strip(), version)
 
+    def group_of(self, name):
+        """The dependency that names the package, as the names of its alternatives."""
+        for group in self.depends:
+            names = tuple(alternative for alternative, _, _ in group)
+            if name in names:
+                return names
+        return None
+
     def test_depends_names_the_fonts_translations_and_qt_libraries(self):
-        required = ("fonts-liberation", "qt6-translations-l10n", "libqt6core6", "libqt6gui6",
-                    "libqt6widgets6")
+        required = ("qt6-translations-l10n", "libqt6core6", "libqt6gui6", "libqt6widgets6")
         for name in required:
             with self.subTest(package=name):
                 self.assertIn(name, self.depended)
+        # The fonts from either package, in one dependency that offers nothing else.
+        for name in FONT_PACKAGES:
+            with self.subTest(package=name):
+                self.assertEqual(self.group_of(name), FONT_PACKAGES)
 
     def test_what_the_program_opens_at_run_time_comes_from_a_dependency(self):
         # The owners on this Debian machine of the files the program loads by name: the xcb
-        # platform plugin, the Italian texts of Qt's dialogs, the fonts standing in for the
-        # captions' families.
+        # platform plugin and the Italian texts of Qt's dialogs.
         multiarch = run("dpkg-architecture", "-qDEB_HOST_MULTIARCH").strip()
         files = {
             "xcb platform plugin": f"/usr/lib/{multiarch}/qt6/plugins/platforms/libqxcb.so",
             "Italian Qt texts": "/usr/share/qt6/translations/qtbase_it.qm",
-            "Liberation Sans": run("fc-match", "-f", "%{file}", "Liberation Sans").strip(),
-            "Liberation Mono": run("fc-match", "-f", "%{file}", "Liberation Mono").strip(),
         }
         for what, path in files.items():
             with self.subTest(what=what):
                 owner = owning_package(path)
                 self.assertIn(owner, self.depended, f"{path} comes from {owner}, no dependency")
+        # The fonts standing in for the captions' families, from whichever Liberation
+        # package this machine has: the dependency that names it must be one whose every
+        # alternative has the families, so that any of them a machine installs will do.
+        for family in FONT_FAMILIES:
+            with self.subTest(what=family):
+                found, path = run("fc-match", "-f", "%{family}\t%{file}", family).split("\t")
+                self.assertEqual(found.split(",")[0], family, f"{family} is not installed")
+                owner = owning_package(path)
+                self.assertIn(owner, FONT_PACKAGES, f"{path} comes from {owner}")
+                group = self.group_of(owner)
+                self.assertIsNotNone(group, f"{path} comes from {owner}, no dependency")
+                self.assertTrue(set(group) <= set(FONT_PACKAGES),
+                                f"{' | '.join(group)} may install no {family}")
 
     def test_every_dependency_is_a_real_package_at_a_reachable_version(self):
         # This machine is the Debian release the package is for: each dependency must be

@@ -9,6 +9,7 @@
 #include "shell/navigation.h"
 #include "shell/shared_values.h"
 #include "surface/drawing_area.h"
+#include "surface/numbers.h"
 #include "surface/palette.h"
 
 #include <QKeyEvent>
@@ -59,11 +60,21 @@ Form4::Form4(Navigation& navigation, SharedValues& values)
     m_drawing->setObjectName(QStringLiteral("DrawingArea"));
     // The plot can be saved, copied and printed from its menu and the window's keys, drawn
     // again from its records.
-    new FigureMenu(m_drawing, QStringLiteral("grafico"), navigation.activation(), [this] {
-        return [records = m_description.drawn()](VectorSink& sink, const KeepDrawing& keepGoing) {
-            return plot::drawAgain(sink, records, keepGoing);
-        };
-    });
+    new FigureMenu(m_drawing, navigation.activation(),
+                   {QStringLiteral("Grafico"),
+                    [this] {
+                        // Told apart by the BETA0 of the last run: grafico-BETA0-1000000.
+                        const plot::BlendRecord* run = m_description.lastRun();
+                        return run ? QStringLiteral("grafico-BETA0-") +
+                                         numberToText(run->constants.AF0)
+                                   : QStringLiteral("grafico");
+                    },
+                    [this] {
+                        return [records = m_description.drawn()](VectorSink& sink,
+                                                                 const KeepDrawing& keepGoing) {
+                            return plot::drawAgain(sink, records, keepGoing);
+                        };
+                    }});
 
     // Created in focus order; the heading of O' goes in before its captions and fields,
     // which lie inside its box and must stay above it.

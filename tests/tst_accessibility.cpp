@@ -63,7 +63,7 @@ void TestAccessibility::focusableControlsHaveTheirOwnNames_data()
     QTest::addColumn<int>("controls");
     // The count keeps a control that loses its focus from passing unseen.
     QTest::newRow("Form1") << WindowOf([](Program& p) -> FormWindow& { return p.form1(); }) << 2;
-    QTest::newRow("Form2") << WindowOf([](Program& p) -> FormWindow& { return p.form2(); }) << 5;
+    QTest::newRow("Form2") << WindowOf([](Program& p) -> FormWindow& { return p.form2(); }) << 6;
     QTest::newRow("Form3") << WindowOf([](Program& p) -> FormWindow& { return p.form3(); }) << 10;
     QTest::newRow("Form4") << WindowOf([](Program& p) -> FormWindow& { return p.form4(); }) << 7;
 }

@@ -1,10 +1,12 @@
 // The calibration window: the ratio each scroll bar position sets, what "OK - continua"
 // lets through, the exact stream of one update, the figure on the rendered image, the
-// text field, the scroll bar and the layout.
+// text field, the scroll bar, the focus order, the drawing as a screen reader finds it and
+// the layout.
 #include "app/program.h"
 #include "calibration/figure.h"
 #include "calibration/form2.h"
 #include "entry/form3.h"
+#include "shell/accessibility.h"
 #include "shell/application.h"
 #include "shell/command_button.h"
 #include "shell/label.h"
@@ -12,6 +14,7 @@
 #include "surface/drawing_area.h"
 #include "surface/palette.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -119,12 +122,17 @@ private slots:
     void scrollBarMovesOnePositionPerClick();
     void draggedThumbChangesOnceAtRelease();
     void scrollBarHasTheFocusAndTabOrder();
+    void drawingTakesTheFocusByAClick_data();
+    void drawingTakesTheFocusByAClick();
+    void drawingIsANamedGraphic_data();
+    void drawingIsANamedGraphic();
     void layout();
 };
 
 void CalibrationTest::initTestCase()
 {
     setUpApplication(*qApp);
+    installAccessibility();
 }
 
 void CalibrationTest::cleanup()
@@ -546,12 +554,114 @@ void CalibrationTest::scrollBarHasTheFocusAndTabOrder()
     QCOMPARE(c.scroll->value(), 2);
     COMPARE_BITS(c.form.Incr(), 0.55);
 
+    // The controls in their order, then the drawing, then round again; Shift+Tab the other
+    // way.
     QStringList order;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(order, (QStringList{"Text1", "Command1", "Command2", "Command3", "HScroll1"}));
+    QCOMPARE(order,
+             (QStringList{"Text1", "Command1", "Command2", "Command3", "DrawingArea", "HScroll1"}));
+    QStringList back;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        back << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(back,
+             (QStringList{"DrawingArea", "Command3", "Command2", "Command1", "Text1", "HScroll1"}));
+    // On the drawing the arrows move nothing.
+    c.area->setFocus();
+    QTest::keyClick(c.area, Qt::Key_Right);
+    QCOMPARE(c.scroll->value(), 2);
+}
+
+void CalibrationTest::drawingTakesTheFocusByAClick_data()
+{
+    QTest::addColumn<QString>("focused"); // where the focus is before the click
+    QTest::addColumn<QPoint>("at");       // in the drawing's pixels
+    QTest::newRow("from the bar, below the controls")
+        << QStringLiteral("HScroll1") << QPoint(600, 400);
+    QTest::newRow("from the field, beside the label") << QStringLiteral("Text1") << QPoint(620, 10);
+    QTest::newRow("from ESCI, between the buttons")
+        << QStringLiteral("Command3") << QPoint(160, 200);
+}
+
+void CalibrationTest::drawingTakesTheFocusByAClick()
+{
+    QFETCH(QString, focused);
+    QFETCH(QPoint, at);
+    Calibration c;
+    QVERIFY(c.openAt(QSize(657, 456)));
+    QVERIFY(c.area->childAt(at) == nullptr && c.form.childAt(at) == c.area);
+    c.form.findChild<QWidget*>(focused)->setFocus();
+    QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+    const double incr = c.form.Incr();
+    c.record();
+    QTest::mouseClick(c.area, Qt::LeftButton, {}, at);
+    QCOMPARE(QApplication::focusWidget(), c.area);
+    // A click only takes the focus: nothing is drawn and the ratio stays.
+    QVERIFY(c.ops.empty());
+    COMPARE_BITS(c.form.Incr(), incr);
+    // Tab goes on from the drawing to the bar, as the order goes round.
+    QTest::keyClick(c.area, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), c.scroll);
+}
+
+void CalibrationTest::drawingIsANamedGraphic_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QList<int>>("positions"); // the bar set to each in turn
+    QTest::addColumn<bool>("activatedAgain");
+    QTest::addColumn<QString>("description");
+    const QLocale italian(QLocale::Italian, QLocale::Italy);
+    const QString figure = QStringLiteral("La figura rossa per il rapporto altezza/larghezza %1, "
+                                          "con i due assi che passano per il suo centro");
+    QTest::newRow("at activation") << italian << QList<int>{} << false << figure.arg("0,51") + ".";
+    QTest::newRow("up from the activation's figure")
+        << italian << QList<int>{3} << false
+        << figure.arg("0,57") + "; resta visibile quella per 0,51.";
+    QTest::newRow("up twice") << italian << QList<int>{2, 5} << false
+                              << figure.arg("0,61") + "; restano visibili quelle per 0,51 e 0,55.";
+    QTest::newRow("up three times")
+        << italian << QList<int>{2, 3, 5} << false
+        << figure.arg("0,61") + "; restano visibili quelle per 0,51, 0,55 e 0,57.";
+    QTest::newRow("down wipes the earlier figures")
+        << italian << QList<int>{5, 4} << false << figure.arg("0,59") + ".";
+    QTest::newRow("down to the first position")
+        << italian << QList<int>{2, 1} << false << figure.arg("0,53") + ".";
+    QTest::newRow("the activation's ratio again is one figure")
+        << italian << QList<int>{} << true << figure.arg("0,51") + ".";
+    QTest::newRow("a new activation over the figure")
+        << italian << QList<int>{5} << true
+        << figure.arg("0,51") + "; resta visibile quella per 0,61.";
+    QTest::newRow("in the locale, as the field")
+        << QLocale(QLocale::English) << QList<int>{3} << false
+        << figure.arg("0.57") + "; resta visibile quella "
+                                "per 0.51.";
+}
+
+void CalibrationTest::drawingIsANamedGraphic()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QList<int>, positions);
+    QFETCH(bool, activatedAgain);
+    QFETCH(QString, description);
+    QLocale::setDefault(locale);
+    Calibration c;
+    QVERIFY(c.open());
+    for (const int position : positions)
+        c.scroll->setValue(position);
+    if (activatedAgain)
+        c.form.Form_Activate();
+    QAccessibleInterface* drawing = QAccessible::queryAccessibleInterface(c.area);
+    QCOMPARE(drawing->role(), QAccessible::Graphic);
+    QCOMPARE(drawing->text(QAccessible::Name), QStringLiteral("Figura di calibrazione"));
+    QVERIFY(drawing->state().focusable);
+    QCOMPARE(c.area->focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(drawing->text(QAccessible::Description), description);
+    // The latest figure's ratio is the one the field shows.
+    QCOMPARE(c.text->text(), description.section(QLatin1Char(' '), 7, 7).chopped(1));
 }
 
 void CalibrationTest::layout()

@@ -5,6 +5,7 @@
 // (whose closing runs no activation and changes nothing) and printing fitted to the page.
 #include "app/program.h"
 #include "calibration/form2.h"
+#include "dialog_support.h"
 #include "entry/form3.h"
 #include "export/figure_export.h"
 #include "export/figure_menu.h"
@@ -46,6 +47,8 @@
 #include <set>
 
 using namespace velmora;
+using velmora::test::typeIntoFileDialog;
+using velmora::test::whenUp;
 
 namespace {
 
@@ -239,38 +242,6 @@ QString mismatches(const QImage& screen, const QImage& rendered, QRgb background
                          .arg(extra);
     }
     return found.join(QStringLiteral("; "));
-}
-
-// Answers the next modal dialog of the kind once it is up: answer gets it while it is open.
-template <class Dialog> void whenUp(std::function<void(Dialog&)> answer)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            answer(*dialog);
-        }
-    });
-    timer->start();
-}
-
-// The file dialog's answer: a name typed, and a type chosen first if given.
-void typeIntoFileDialog(const QString& fileName, const QString& filter = {})
-{
-    whenUp<QFileDialog>([fileName, filter](QFileDialog& dialog) {
-        if (!filter.isEmpty()) {
-            auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-            // As the user's choice in the list of types.
-            types->setCurrentIndex(types->findText(filter));
-            emit types->activated(types->currentIndex());
-            emit types->textActivated(filter);
-        }
-        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        name->setText(fileName);
-        QTest::keyClick(name, Qt::Key_Return);
-    });
 }
 
 // As another user than the administrator, for whom every folder is writable: the file

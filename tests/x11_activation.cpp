@@ -183,9 +183,10 @@ void ActivationX11Test::closingTheDrawingsDialogsRunsNothing()
     Program program;
     CountingWindow a(program, QStringLiteral("A"));
     auto* area = new DrawingArea(&a);
-    auto* menu = new FigureMenu(area, QStringLiteral("disegno"), program.activation(), [] {
-        return [](VectorSink&, const KeepDrawing&) { return true; };
-    });
+    auto* menu =
+        new FigureMenu(area, program.activation(),
+                       {QStringLiteral("Disegno"), [] { return QStringLiteral("disegno"); },
+                        [] { return [](VectorSink&, const KeepDrawing&) { return true; }; }});
     program.Show(a);
     QVERIFY(becomesActive(a));
     QCOMPARE(a.activations, 1);

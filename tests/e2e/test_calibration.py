@@ -1,7 +1,9 @@
 """The calibration window in the real program: "AVANTI" opens it maximised with the red
 figure drawn, "OK - continua" refuses 0.51 with a message box, the figure is whole again
-once the box is closed, and one click on the scroll bar's right arrow lets "OK - continua"
-through to the parameter entry window."""
+once the box is closed, one click on the scroll bar's right arrow moves it on, Tab after
+"ESCI" reaches the drawing, which a screen reader hears as a graphic that tells its ratios,
+and Shift+F10 or the Menu key opens its menu, as a click gives it the focus; and
+"OK - continua" lets the ratio through to the parameter entry window."""
 
 import os
 import re
@@ -12,6 +14,8 @@ sys.path.insert(0, os.path.dirname(__file__))
 import velmora_e2e as e2e
 
 RED = "rgb(128,0,0)"  # colour index 4 of the palette
+DRAWING = ("image", "Figura di calibrazione")
+MENU = ["Salva immagine...", "Copia immagine", "Stampa..."]
 
 
 def red_bounds(path):
@@ -35,6 +39,42 @@ def differing_pixels(a, b):
     result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True,
                             text=True)
     return int(float(result.stderr.split()[0]))
+
+
+def wait_focus(control):
+    def on_it():
+        now = e2e.focused()
+        return now is not None and now[:2] == control
+    e2e.wait_until(on_it, what=f"focus on {control} (it is on {e2e.focused()})")
+
+
+def menu_heard(*keys, timeout=10):
+    """Presses the keys and gives the names of the items of the menu whose item then takes
+    the focus, as a screen reader is told of it; None if none does. An open menu is no
+    child of the program in the accessibility tree: it is found by its focus event."""
+    import pyatspi
+    from gi.repository import GLib
+
+    heard = []
+
+    def on_focus(event):
+        if event.detail1 and event.source.getRoleName() == "menu item" and not heard:
+            heard.append([item.name for item in event.source.parent])
+            pyatspi.Registry.stop()
+
+    def give_up():
+        pyatspi.Registry.stop()
+        return False
+
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    try:
+        # The events wait on the bus until the loop runs.
+        e2e.key(*keys)
+        GLib.timeout_add(int(timeout * 1000), give_up)
+        pyatspi.Registry.start()
+    finally:
+        pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+    return heard[0] if heard else None
 
 
 def test(program, out):
@@ -102,6 +142,40 @@ def test(program, out):
     # A higher ratio draws the flatter figure over the taller one, which stays.
     moved = program.shot(form2, "position-2.png")
     e2e.check(red_bounds(moved) == (left, top, w, h), "the first figure was wiped")
+
+    # The clicked bar has the focus; Tab goes through the controls in their order, and after
+    # "ESCI" to the drawing.
+    wait_focus(("scroll bar", "Rapporto altezza/larghezza"))
+    for control in (("text", "Valore del rapporto altezza/larghezza"),
+                    ("push button", "OK - continua"),
+                    ("push button", "KLICCARE  sulla barra di scorrimento fino a che la figura  "
+                                    "risulti una CIRCONFERENZA"),
+                    ("push button", "ESCI"), DRAWING):
+        e2e.key("Tab")
+        wait_focus(control)
+    drawing = e2e.named(DRAWING[1], DRAWING[0])
+    e2e.check(len(drawing) == 1, f"{len(drawing)} drawings named {DRAWING[1]!r}")
+    told = drawing[0].description
+    e2e.check(told.startswith("La figura rossa per il rapporto altezza/larghezza 0,55,")
+              and told.endswith("; resta visibile quella per 0,51."),
+              f"the drawing is described as {told!r}")
+    # Its menu by the keyboard, on its first command; Escape closes it back to the drawing,
+    # which it leaves as it was.
+    for keys in ("shift+F10", "Menu"):
+        items = menu_heard(keys)
+        e2e.check(items == MENU, f"after {keys} the menu heard is {items}")
+        e2e.key("Escape")
+        wait_focus(DRAWING)
+    e2e.check(red_bounds(program.shot(form2, "after-menu.png")) == (left, top, w, h),
+              "the figure changed under the menu")
+    # Round to the bar again, then a click on a bare place of the drawing gives it the focus
+    # and changes nothing.
+    e2e.key("Tab")
+    wait_focus(("scroll bar", "Rapporto altezza/larghezza"))
+    form2.click_pixels(width - 40, height - 40)
+    wait_focus(DRAWING)
+    e2e.check(("text", "0,55") in e2e.accessible_texts(), "the click changed the ratio")
+
     form2.click_twips(3120, 2880, 1575, 615)  # OK - continua
     form3 = program.window("Form3")
     e2e.wait_until(lambda: e2e.active_window_name() == "Form3", what="Form3 active")

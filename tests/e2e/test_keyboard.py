@@ -24,7 +24,7 @@ FORM1 = [(BUTTON, "AVANTI"), (TEXT, "Presentazione")]
 FORM2 = [RATIO_BAR, RATIO_FIELD, (BUTTON, "OK - continua"),
          (BUTTON, "KLICCARE  sulla barra di scorrimento fino a che la figura  risulti una "
                   "CIRCONFERENZA"),
-         (BUTTON, "ESCI")]
+         (BUTTON, "ESCI"), ("image", "Figura di calibrazione")]
 FORM3 = [(BUTTON, "AVANTI"), (BUTTON, "ESCI"), (TEXT, " Asse Maggiore"), (TEXT, "Asse Minore"),
          (TEXT, "PARAMETRO = p"), (TEXT, "Valore di BETA0"), (TEXT, "Valore di BETA1"),
          (TEXT, "Valore di BETAn"), (TEXT, "Nota sull'ellisse"), (TEXT, "Nota sulla parabola")]

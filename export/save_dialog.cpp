@@ -1,0 +1,150 @@
+#include "export/save_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTreeView>
+
+#include <algorithm>
+#include <array>
+
+namespace velmora {
+
+namespace {
+
+// The program's own settings (~/.config/velmora/velmora.conf on Linux), named as its
+// desktop entry names the program.
+class ProgramSettings : public QSettings {
+public:
+    ProgramSettings() : QSettings(QStringLiteral("velmora"), QStringLiteral("velmora")) {}
+};
+constexpr auto kFolderKey = "save/folder";
+constexpr auto kTypeKey = "save/type";
+
+struct FileType {
+    const char* filter;
+    const char* suffix;
+    FigureOptions::Background background;
+};
+
+// PNG first: the type a first save offers.
+constexpr std::array<FileType, 5> kTypes = {{
+    {"Immagine PNG (*.png)", "png", FigureOptions::Background::White},
+    {"Immagine PNG con sfondo trasparente (*.png)", "png", FigureOptions::Background::Transparent},
+    {"Disegno SVG (*.svg)", "svg", FigureOptions::Background::White},
+    {"Disegno SVG con sfondo trasparente (*.svg)", "svg", FigureOptions::Background::Transparent},
+    {"Documento PDF (*.pdf)", "pdf", FigureOptions::Background::White},
+}};
+
+int typeIndexOf(const QString& filter)
+{
+    for (std::size_t i = 0; i < kTypes.size(); ++i)
+        if (filter == QLatin1String(kTypes[i].filter))
+            return int(i);
+    return 0;
+}
+
+// The list's headings whole ("Dimensione" is wider than the column the dialog gives it);
+// the user can still move the columns' edges.
+void showHeadingsWhole(QFileDialog& dialog)
+{
+    for (QTreeView* list : dialog.findChildren<QTreeView*>()) {
+        QHeaderView* header = list->header();
+        QList<int> widths;
+        for (int column = 0; column < header->count(); ++column)
+            widths.append(header->sectionSize(column));
+        header->resizeSections(QHeaderView::ResizeToContents);
+        for (int column = 0; column < header->count(); ++column)
+            header->resizeSection(column, std::max(widths[column], header->sectionSize(column)));
+    }
+}
+
+// The choices beside the type: the PNG's size and the crop, on a row of their own below
+// the dialog's own.
+struct Choices {
+    QComboBox* size;
+    QCheckBox* crop;
+};
+
+Choices addChoices(QFileDialog& dialog)
+{
+    auto* row = new QWidget(&dialog);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* caption = new QLabel(QStringLiteral("Dimensione dell'immagine PNG:"), row);
+    auto* size = new QComboBox(row);
+    size->setObjectName(QStringLiteral("pngScale"));
+    size->addItem(QStringLiteral("come lo schermo"), 1);
+    size->addItem(QStringLiteral("doppia"), 2);
+    size->addItem(QStringLiteral("quadrupla"), 4);
+    caption->setBuddy(size);
+    auto* crop = new QCheckBox(QStringLiteral("Ritaglia al disegno"), row);
+    crop->setObjectName(QStringLiteral("cropToDrawing"));
+    layout->addWidget(caption);
+    layout->addWidget(size);
+    layout->addSpacing(24);
+    layout->addWidget(crop);
+    layout->addStretch();
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(row, grid->rowCount(), 0, 1, grid->columnCount());
+    return {size, crop};
+}
+
+} // namespace
+
+QString lastSaveFolder()
+{
+    const ProgramSettings settings;
+    const QString folder = settings.value(QLatin1String(kFolderKey)).toString();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return folder;
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+}
+
+std::optional<SaveChoice> askWhereToSave(QWidget* parent, const QString& name)
+{
+    QFileDialog dialog(parent, QStringLiteral("Salva immagine"));
+    // The toolkit's own dialog, in Italian with the rest of the program.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const FileType& type : kTypes)
+        filters << QLatin1String(type.filter);
+    dialog.setNameFilters(filters);
+    ProgramSettings settings;
+    const int last = typeIndexOf(settings.value(QLatin1String(kTypeKey)).toString());
+    dialog.selectNameFilter(filters[last]);
+    // A name typed without an extension takes the one of the type chosen.
+    dialog.setDefaultSuffix(QLatin1String(kTypes[std::size_t(last)].suffix));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+        dialog.setDefaultSuffix(QLatin1String(kTypes[std::size_t(typeIndexOf(filter))].suffix));
+    });
+    dialog.setDirectory(lastSaveFolder());
+    dialog.selectFile(name + u'.' + QLatin1String(kTypes[std::size_t(last)].suffix));
+    const Choices choices = addChoices(dialog);
+    showHeadingsWhole(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+
+    SaveChoice choice;
+    choice.fileName = dialog.selectedFiles().constFirst();
+    const FileType& type = kTypes[std::size_t(typeIndexOf(dialog.selectedNameFilter()))];
+    choice.background = type.background;
+    choice.scale = choices.size->currentData().toInt();
+    choice.crop = choices.crop->isChecked();
+    settings.setValue(QLatin1String(kFolderKey), QFileInfo(choice.fileName).absolutePath());
+    settings.setValue(QLatin1String(kTypeKey), dialog.selectedNameFilter());
+    return choice;
+}
+
+} // namespace velmora

@@ -1,0 +1,191 @@
+// The save dialog of the drawings: a second start of the program opens it in the folder
+// and with the type of the last save; the names it offers tell figures apart; its choices
+// (the PNG's size, the crop, a transparent background) reach the file; printing to a file
+// proposes the last folder and the figure's name.
+#include "app/program.h"
+#include "calibration/form2.h"
+#include "dialog_support.h"
+#include "entry/form3.h"
+#include "export/figure_menu.h"
+#include "plot/form4.h"
+#include "shell/application.h"
+#include "support.h"
+#include "surface/drawing_area.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+using namespace velmora;
+using velmora::test::typeIntoFileDialog;
+using velmora::test::whenUp;
+
+namespace {
+
+FigureMenu& menuOf(QWidget& window)
+{
+    return *window.findChild<DrawingArea*>(QStringLiteral("DrawingArea"))->findChild<FigureMenu*>();
+}
+
+// The program up to the plot, the calibration at 0,55 and BETA0 as given.
+struct Road {
+    explicit Road(const QString& beta0)
+    {
+        program.Show(program.form2());
+        QVERIFY(test::waitForActivation(&program.form2()));
+        program.form2().findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(2);
+        program.Show(program.form3());
+        QVERIFY(test::waitForActivation(&program.form3()));
+        program.form3().findChild<QLineEdit*>(QStringLiteral("Text6"))->setText(beta0);
+        program.form3().Command2_Click();
+        QVERIFY(test::waitForActivation(&program.form4()));
+    }
+    test::MessageRecorder messages;
+    Program program;
+};
+
+// What the save dialog shows when it comes up: its folder, its type and the name offered.
+struct Offered {
+    QString folder, type, name;
+};
+
+Offered offeredBy(FigureMenu& menu)
+{
+    Offered offered;
+    whenUp<QFileDialog>([&](QFileDialog& dialog) {
+        offered = {dialog.directory().absolutePath(), dialog.selectedNameFilter(),
+                   dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text()};
+        dialog.reject();
+    });
+    menu.save();
+    return offered;
+}
+
+} // namespace
+
+class SaveDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void secondStartOpensTheLastFolderAndType();
+    void namesTellFiguresApart_data();
+    void namesTellFiguresApart();
+    void choicesReachTheFile();
+    void printingToAFileProposesTheLastFolder();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void SaveDialogTest::initTestCase()
+{
+    setUpApplication(*qApp);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    QVERIFY(m_home.isValid());
+    // The program's settings and the pictures folder under the test's own home.
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral(".config"))));
+}
+
+void SaveDialogTest::secondStartOpensTheLastFolderAndType()
+{
+    const QString folder = m_home.filePath(QStringLiteral("dispensa"));
+    QVERIFY(QDir().mkpath(folder));
+    {
+        Road road(QStringLiteral("170"));
+        typeIntoFileDialog(QDir(folder).filePath(QStringLiteral("figura")),
+                           QStringLiteral("Disegno SVG (*.svg)"));
+        menuOf(road.program.form4()).save();
+        QVERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("figura.svg"))));
+        QCOMPARE(road.messages.messages(), QStringList());
+    }
+    // The program started again.
+    Road road(QStringLiteral("170"));
+    const Offered offered = offeredBy(menuOf(road.program.form4()));
+    QCOMPARE(offered.folder, folder);
+    QCOMPARE(offered.type, QStringLiteral("Disegno SVG (*.svg)"));
+    QCOMPARE(offered.name, QStringLiteral("grafico-BETA0-170.svg"));
+}
+
+void SaveDialogTest::namesTellFiguresApart_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("beta0");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the plot") << QStringLiteral("Form4") << QStringLiteral("1000")
+                              << QStringLiteral("grafico-BETA0-1000");
+    QTest::newRow("the plot, BETA0 with decimals")
+        << QStringLiteral("Form4") << QStringLiteral("20,5")
+        << QStringLiteral("grafico-BETA0-20,5");
+    QTest::newRow("the calibration")
+        << QStringLiteral("Form2") << QStringLiteral("170") << QStringLiteral("calibrazione-0,55");
+}
+
+void SaveDialogTest::namesTellFiguresApart()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, beta0);
+    QFETCH(QString, name);
+    Road road(beta0);
+    QWidget& form = window == QLatin1String("Form2") ? static_cast<QWidget&>(road.program.form2())
+                                                     : road.program.form4();
+    QVERIFY(offeredBy(menuOf(form)).name.startsWith(name + u'.'));
+}
+
+void SaveDialogTest::choicesReachTheFile()
+{
+    // Twice the screen's pixels, on nothing: the PNG is the drawing's size doubled, with an
+    // alpha channel.
+    Road road(QStringLiteral("170"));
+    const QString file = m_home.filePath(QStringLiteral("doppia.png"));
+    whenUp<QFileDialog>([&](QFileDialog& dialog) {
+        auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        const QString transparent = QStringLiteral("Immagine PNG con sfondo trasparente (*.png)");
+        types->setCurrentIndex(types->findText(transparent));
+        emit types->textActivated(transparent);
+        auto* size = dialog.findChild<QComboBox*>(QStringLiteral("pngScale"));
+        QCOMPARE(size->currentIndex(), 0);
+        QVERIFY(!dialog.findChild<QCheckBox*>(QStringLiteral("cropToDrawing"))->isChecked());
+        size->setCurrentIndex(size->findData(2));
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(file);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    menuOf(road.program.form4()).save();
+    const QImage saved(file);
+    const QSize area = road.program.form4()
+                           .findChild<DrawingArea*>(QStringLiteral("DrawingArea"))
+                           ->surface()
+                           .areaSize();
+    QCOMPARE(saved.size(), area * 2);
+    QVERIFY(saved.hasAlphaChannel());
+}
+
+void SaveDialogTest::printingToAFileProposesTheLastFolder()
+{
+    const QString folder = m_home.filePath(QStringLiteral("stampe"));
+    QVERIFY(QDir().mkpath(folder));
+    Road road(QStringLiteral("170"));
+    typeIntoFileDialog(QDir(folder).filePath(QStringLiteral("prima.png")));
+    menuOf(road.program.form4()).save();
+    QString proposed;
+    whenUp<QPrintDialog>([&](QPrintDialog& dialog) {
+        proposed = dialog.printer()->outputFileName();
+        dialog.reject();
+    });
+    menuOf(road.program.form4()).print();
+    QCOMPARE(proposed, QDir(folder).filePath(QStringLiteral("grafico-BETA0-170.pdf")));
+}
+
+QTEST_MAIN(SaveDialogTest)
+#include "tst_save_dialog.moc"
