@@ -116,8 +116,10 @@ void traceCurves(const CurveConstants& k, const PlotFrame& frame, Visitor&& visi
         const Point ellipse = ellipsePoint(k.Va, k.Vb, theta, k.P1);
         if (!frame.contains(ellipse))
             continue;
-        visitor.ellipseDot(ellipse);
+        // Both points of the angle before the visitor's call, so that the compiler takes
+        // their sine and cosine once (docs/performance.md).
         const std::optional<Point> parabola = parabolaPoint(k.Vc, k.OX, k.OY, theta, k.P1);
+        visitor.ellipseDot(ellipse);
         if (parabola && frame.contains(*parabola))
             visitor.parabolaDot(*parabola);
     }
