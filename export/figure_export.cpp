@@ -153,8 +153,10 @@ QString saveFigure(const Figure& figure, const QString& fileName, const FigureOp
         return QStringLiteral("l'immagine non può essere composta");
     // A temporary file in the same folder takes the name only once it is complete: an
     // error leaves neither half a file under the name nor the temporary one.
+    // Unbuffered, so that a write the disk has no room for fails as it is made: a small
+    // file held in the buffer, whose flush then failed, was committed empty all the same.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failureReason(file, target, bytes.size());
     if (file.write(bytes) != bytes.size()) {
         const QString reason = failureReason(file, target, bytes.size());

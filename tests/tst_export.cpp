@@ -637,7 +637,7 @@ void ExportTest::unwritableFileGivesTheMessageAndLeavesNothing_data()
     QTest::newRow("a folder that is not there")
         << QStringLiteral("mancante") << QStringLiteral("missing")
         << QStringLiteral("la cartella %1 non esiste");
-    // A disk of 16 KiB, which the plot's SVG (some 80 KB) does not fit on.
+    // A disk of 16 KiB, filled before the plot's SVG (some 15 KB) is saved on it.
     QTest::newRow("a full disk") << QStringLiteral("disco-pieno") << QStringLiteral("full")
                                  << QStringLiteral("il disco è pieno");
     // The kind of error first: the folder's own answer, not the disk's free space.
@@ -668,6 +668,15 @@ void ExportTest::unwritableFileGivesTheMessageAndLeavesNothing()
                                QStringLiteral("size=16k"), QStringLiteral("tmpfs"), folder}) != 0)
             QSKIP("a small disk cannot be mounted here");
     }
+    // Filled to its last block, so that the save finds no room however small the file.
+    const QString filler = QDir(folder).filePath(QStringLiteral("riempitivo"));
+    if (full) {
+        QFile file(filler);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(1024, 'x');
+        while (file.write(block) == block.size()) {
+        }
+    }
     const auto unmount = qScopeGuard([&] {
         if (full)
             QProcess::execute(QStringLiteral("umount"), {folder});
@@ -686,6 +695,8 @@ void ExportTest::unwritableFileGivesTheMessageAndLeavesNothing()
              QStringList{QStringLiteral("Impossibile salvare il file %1: %2")
                              .arg(QDir::toNativeSeparators(fileName), reason.arg(folder))});
     QVERIFY(!QFileInfo::exists(fileName));
+    if (full)
+        QVERIFY(QFile::remove(filler));
     if (kind == QLatin1String("missing"))
         QVERIFY(!QFileInfo::exists(folder));
     else
