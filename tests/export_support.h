@@ -99,7 +99,8 @@ inline QByteArray runTool(const QString& tool, const QStringList& arguments)
     return process.exitCode() == 0 ? process.readAllStandardOutput() : QByteArray();
 }
 
-// The file rendered back at the size of the figure's pixels.
+// The file rendered back with its pixels the size of the figure's: an SVG to the size, the
+// area of a PDF's page that holds the figure at the resolution that gives it that size.
 inline QImage renderedBack(const QString& file, FigureFormat format, QSize size)
 {
     const QString png = file + QStringLiteral(".rendered.png");
@@ -109,13 +110,38 @@ inline QImage renderedBack(const QString& file, FigureFormat format, QSize size)
                  QStringLiteral("--height"), QString::number(size.height()), QStringLiteral("-o"),
                  png, file});
     } else {
-        // A page of the area's size at 96 pixels to the inch.
+        const QRectF area = pdfPageArea(size);
+        const double points = area.width() / size.width(); // a pixel of the figure
         runTool(QStringLiteral("pdftoppm"),
-                {QStringLiteral("-scale-to-x"), QString::number(size.width()),
-                 QStringLiteral("-scale-to-y"), QString::number(size.height()),
-                 QStringLiteral("-singlefile"), QStringLiteral("-png"), file, png.chopped(4)});
+                {QStringLiteral("-r"), QString::number(72 / points, 'g', 17), QStringLiteral("-x"),
+                 QString::number(qRound(area.x() / points)), QStringLiteral("-y"),
+                 QString::number(qRound(area.y() / points)), QStringLiteral("-W"),
+                 QString::number(size.width()), QStringLiteral("-H"),
+                 QString::number(size.height()), QStringLiteral("-singlefile"),
+                 QStringLiteral("-png"), file, png.chopped(4)});
     }
     return asRgb(QImage(png));
+}
+
+// The screen as the files show it: its background white.
+inline QImage onWhite(const QImage& screen, QRgb background)
+{
+    QImage white = asRgb(screen);
+    for (int y = 0; y < white.height(); ++y)
+        for (int x = 0; x < white.width(); ++x)
+            if ((white.pixel(x, y) | 0xff000000) == (background | 0xff000000))
+                white.setPixel(x, y, 0xffffffff);
+    return white;
+}
+
+// Each pixel a square of two by two.
+inline QImage twice(const QImage& image)
+{
+    QImage big(image.size() * 2, QImage::Format_RGB32);
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x)
+            big.setPixel(x, y, image.pixel(x / 2, y / 2));
+    return big;
 }
 
 // How much of colour a rendered pixel is made of, over the background and possibly mixed

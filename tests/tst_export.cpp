@@ -1,6 +1,6 @@
-// The drawing leaving the window: the saved PNG is the backing image; the SVG and the PDF,
-// rendered back, show every colour where the screen shows it, within a pixel; a long run
-// gives a file of a few megabytes; a file that cannot be written gives the message and
+// The drawing leaving the window: the saved PNG is the backing image on white; the SVG and
+// the PDF, rendered back, show every colour where the screen shows it, within a pixel; a long
+// run gives a file of a few megabytes; a file that cannot be written gives the message and
 // leaves nothing behind; the menu, the shortcuts, the clipboard, the toolkit's own dialogs
 // (whose closing runs no activation and changes nothing) and printing fitted to the page.
 #include "app/program.h"
@@ -176,6 +176,7 @@ void ExportTest::pngIsTheBackingImage()
     Road road(QStringLiteral("170"), QSize(900, 600));
     const QString file = m_folder.filePath(QStringLiteral("backing.png"));
     QImage expected;
+    QRgb background = 0;
     QSize device;
     if (window.isEmpty()) {
         // Pen and pixels in device pixels: 320 x 200 on the screen is 640 x 400 here.
@@ -188,6 +189,7 @@ void ExportTest::pngIsTheBackingImage()
         surface.Line(0, 0, 100, 50, QBColor(4));
         QCOMPARE(saveFigure(figureOf(surface), file), QString());
         expected = surface.image();
+        background = surface.background();
         device = QSize(640, 400);
     } else {
         QWidget& form = window == QLatin1String("Form2")
@@ -196,11 +198,13 @@ void ExportTest::pngIsTheBackingImage()
         const Surface& surface = Road::drawingOf(form).surface();
         QCOMPARE(saveFigure(figureOf(surface), file), QString());
         expected = surface.image();
+        background = surface.background();
         device = form.size();
     }
     const QImage saved(file);
     QCOMPARE(saved.size(), device);
-    QCOMPARE(asRgb(saved), asRgb(expected.copy(QRect(QPoint(0, 0), device))));
+    // On white, as every file shows the drawing.
+    QCOMPARE(asRgb(saved), onWhite(expected.copy(QRect(QPoint(0, 0), device)), background));
 }
 
 void ExportTest::vectorFilesShowTheScreen_data()
@@ -245,7 +249,8 @@ void ExportTest::vectorFilesShowTheScreen()
         rendered.save(m_folder.filePath(QStringLiteral("dbg-") + QString::number(format) +
                                         QStringLiteral(".png")));
     }
-    const QString missed = mismatches(asRgb(figure.pixels), rendered, surface.background());
+    const QString missed =
+        mismatches(onWhite(figure.pixels, surface.background()), rendered, 0xffffffff);
     QVERIFY2(missed.isEmpty(), qPrintable(missed));
 }
 
@@ -644,7 +649,8 @@ void ExportTest::ctrlCCopiesTheImageUnlessAFieldHasTheFocus()
     form4.findChild<CommandButton*>(QStringLiteral("Command3"))->setFocus();
     QTest::keyClick(&form4, Qt::Key_C, Qt::ControlModifier);
     QVERIFY(clipboard->mimeData()->hasImage());
-    QCOMPARE(asRgb(clipboard->image()), asRgb(figure.pixels));
+    // On white, each pixel of the screen a square of two by two.
+    QCOMPARE(asRgb(clipboard->image()), twice(onWhite(figure.pixels, figure.background)));
     QCOMPARE(clipboard->mimeData()->data(QStringLiteral("image/svg+xml")), svgOf(figure));
 
     // A field has the focus: Ctrl+C copies its selected text, as it always did.
@@ -691,7 +697,8 @@ void ExportTest::printedFittedToThePage()
              QStringLiteral("-png"), file, m_folder.filePath(QStringLiteral("printed"))});
     const QImage page = asRgb(QImage(m_folder.filePath(QStringLiteral("printed.png"))));
     QCOMPARE(page.size(), pageAt50);
-    // The drawing's background is the window's, grey on the white paper.
+    // The drawing is on white, as the paper: its axes, which run from edge to edge of its
+    // area, show where it lies.
     QRect drawn;
     for (int y = 0; y < page.height(); ++y)
         for (int x = 0; x < page.width(); ++x)
