@@ -16,8 +16,8 @@ namespace velmora::figure {
 // A cropped file keeps this many device pixels around what is drawn.
 inline constexpr int kCropMargin = 8;
 
-// The part of a figure of size device pixels a file shows: all of it, or, cropped, what is
-// drawn (drawn) with the margin, within the figure; all of it when nothing is drawn.
+// The area of a figure of size device pixels that a file shows: all of it, or, cropped,
+// what is drawn (drawn) with the margin, within the figure; all of it when nothing is drawn.
 QRect fileArea(QSize size, const QRect& drawn, const FigureOptions& options);
 
 // The file's title: the one given, else the program's.
