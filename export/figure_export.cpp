@@ -1,4 +1,5 @@
 #include "export/figure_export.h"
+#include "export/figure_file.h"
 
 #include "surface/surface.h"
 
@@ -10,6 +11,7 @@
 #include <QStorageInfo>
 #include <QtMath>
 
+#include <algorithm>
 #include <optional>
 
 namespace velmora {
@@ -47,12 +49,75 @@ FigureFormat formatFor(const QString& fileName)
     return FigureFormat::Png;
 }
 
-QByteArray pngOf(const Figure& figure, const FigureOptions&)
+namespace {
+
+// Around the pixels not in the figure's background: what a cropped PNG keeps, with its
+// margin.
+QRect paintedIn(const QImage& pixels, QRgb background)
 {
+    int left = pixels.width();
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        int first = 0;
+        while (first < pixels.width() && (row[first] | 0xff000000) == background)
+            ++first;
+        if (first == pixels.width())
+            continue;
+        int last = pixels.width() - 1;
+        while ((row[last] | 0xff000000) == background)
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = top < 0 ? y : top;
+        bottom = y;
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
+
+QImage imageOf(const Figure& figure, const FigureOptions& options)
+{
+    if (figure.pixels.isNull())
+        return {};
+    const QImage pixels = figure.pixels.convertToFormat(QImage::Format_RGB32);
+    const QRgb background = figure.background | 0xff000000;
+    const QRect area = figure::fileArea(
+        pixels.size(), options.crop ? paintedIn(pixels, background) : QRect(), options);
+    const bool clear = options.background == FigureOptions::Background::Transparent;
+    const QRgb paper = clear ? 0u : 0xffffffffu;
+    // Each pixel a square of scale pixels, so that the pixels stay sharp.
+    const int scale = std::clamp(options.scale, 1, 4);
+    QImage image(area.size() * scale, clear ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    for (int y = 0; y < area.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(pixels.constScanLine(area.y() + y));
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y * scale));
+        for (int x = 0; x < area.width(); ++x) {
+            const QRgb p = from[area.x() + x] | 0xff000000;
+            std::fill_n(to + x * scale, scale, p == background ? paper : p);
+        }
+        for (int copy = 1; copy < scale; ++copy)
+            std::copy_n(to, image.width(),
+                        reinterpret_cast<QRgb*>(image.scanLine(y * scale + copy)));
+    }
+    image.setText(QStringLiteral("Title"), figure::titleOf(options));
+    if (!options.description.isEmpty())
+        image.setText(QStringLiteral("Description"), options.description);
+    return image;
+}
+
+QByteArray pngOf(const Figure& figure, const FigureOptions& options)
+{
+    const QImage image = imageOf(figure, options);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!figure.pixels.save(&buffer, "PNG"))
+    if (image.isNull() || !image.save(&buffer, "PNG"))
         return {};
     return bytes;
 }
@@ -65,7 +130,9 @@ public:
     FigureMimeData(const Figure& figure, std::function<std::vector<VectorElement>()> elements)
         : m_figure(figure), m_elements(std::move(elements))
     {
-        setImageData(figure.pixels);
+        FigureOptions sharp;
+        sharp.scale = 2;
+        setImageData(imageOf(figure, sharp));
     }
 
     QStringList formats() const override
@@ -153,8 +220,10 @@ QString saveFigure(const Figure& figure, const QString& fileName, const FigureOp
         return QStringLiteral("l'immagine non può essere composta");
     // A temporary file in the same folder takes the name only once it is complete: an
     // error leaves neither half a file under the name nor the temporary one.
+    // Unbuffered, so that a write the disk has no room for fails as it is made: a small
+    // file held in the buffer, whose flush then failed, was committed empty all the same.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failureReason(file, target, bytes.size());
     if (file.write(bytes) != bytes.size()) {
         const QString reason = failureReason(file, target, bytes.size());

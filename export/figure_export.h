@@ -60,21 +60,35 @@ struct FigureOptions {
 FigureFormat formatFor(const QString& fileName);
 
 // The file's bytes: the pixels as PNG (empty if they could not be encoded); the dots and
-// lines as SVG or as a PDF of one page the size of the area on the screen.
+// lines as SVG, or as a PDF of one A4 page (on its side for a figure wider than tall) with
+// the figure fitted within its margins.
 QByteArray pngOf(const Figure& figure, const FigureOptions& options = {});
 QByteArray svgOf(const Figure& figure, const FigureOptions& options = {});
 QByteArray pdfOf(const Figure& figure, const FigureOptions& options = {});
 
-// Paints the dots and lines (and the background) fitted into target with the drawing's
-// aspect kept, centred: for the PDF and the printer.
-void paintFigure(QPainter& painter, const Figure& figure, const QRectF& target);
+// The pixels a PNG or the clipboard takes: the figure on the file's background, cropped,
+// each pixel a square of options.scale pixels.
+QImage imageOf(const Figure& figure, const FigureOptions& options = {});
+
+// Where the saved PDF puts an area of so many device pixels on its A4 page, in points
+// from the page's top left corner: within margins of 15 mm, its aspect kept, centred, and
+// a whole number of the area's pixels from the page's edges, so that rendered with its
+// pixels the screen's size they fall on whole pixels.
+QRectF pdfPageArea(QSize area);
+
+// Paints the dots and lines (and the file's background) fitted into target with the
+// drawing's aspect kept, centred: for the PDF and the printer.
+void paintFigure(QPainter& painter, const Figure& figure, const QRectF& target,
+                 const FigureOptions& options = {});
 
 // Prints the figure on one page of the device, fitted to the page; false if the device
 // could not be opened for painting.
-bool printFigure(const Figure& figure, QPagedPaintDevice& device);
+bool printFigure(const Figure& figure, QPagedPaintDevice& device,
+                 const FigureOptions& options = {});
 
-// What the clipboard gets: the image (offered as image/png) and the SVG, whose elements
-// come from elements() only when a program asks for the SVG, so that copying returns at once.
+// What the clipboard gets: the image on white at twice the screen's pixels (offered as
+// image/png) and the SVG, whose elements come from elements() only when a program asks for
+// the SVG, so that copying returns at once.
 QMimeData* mimeDataOf(const Figure& figure, std::function<std::vector<VectorElement>()> elements);
 
 // Writes the figure under fileName in the format its name asks for, to a temporary file

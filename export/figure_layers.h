@@ -2,62 +2,61 @@
 
 #include "export/vector_sink.h"
 
-#include <QLineF>
-#include <QRectF>
+#include <QRect>
 #include <QRgb>
+#include <QSize>
 
-#include <cstdint>
-#include <optional>
 #include <vector>
 
 // The one walk over a figure's elements that the SVG writer and the painter of the PDF and
-// the printer share: the elements gathered into paths of one style, painted in order, and
-// where the raster code puts the dots of a dotted line.
+// the printer share: what each element still shows once the later ones are drawn over it,
+// on the pixels the raster code drew it on, gathered into layers of one style painted in
+// order.
 namespace velmora::figure {
 
-// Positions are held in quarters of a device pixel; the files keep them so, as whole
-// numbers, under one scale.
-inline constexpr int kQuarters = 4;
+// A rectangle of whole device pixels: a dot's square, a line along an axis, or a run of the
+// pixels a line shows.
+struct Block {
+    int x, y, w, h;
+    // Across its length: the smaller side.
+    int thickness() const { return w < h ? w : h; }
+};
 
-// The pixel a position in quarters lies in.
-int pixelOf(std::int32_t quarters);
-// Whether a line runs more along x than along y, as the raster code decides it.
-bool runsAlongX(const VectorElement& line);
+// A slanted solid line, from the centre of the square the raster code set on its first
+// pixel to that of its last, in half device pixels; its caps square, as wide as its pen.
+struct Stroke {
+    int x1, y1, x2, y2;
+};
 
-// What one path of a file draws: dots of one pen, or lines of one pen and style, in one
-// colour.
+// What one layer paints: blocks of one colour and thickness, or strokes of one colour and
+// pen.
 struct Style {
-    VectorElement::Kind kind;
     QRgb colour;
-    int pen;
-    bool dotted;
-    bool acrossX;
+    int width;
+    bool stroke;
     bool operator==(const Style&) const = default;
 };
 
-// The elements as paths of one style each, painted in order. An element joins the latest
-// path of its style when it touches nothing painted after that path, since it then looks
-// the same painted there: the dots of a blend run and its level lines, which take turns,
-// so become a few paths rather than one for every five dots. How far back an element may
-// go is bounded, so that grouping stays quick.
 struct Layer {
     Style style;
-    std::vector<std::uint32_t> items;
-    QRectF box;
+    std::vector<Block> blocks;
+    std::vector<Stroke> strokes;
 };
-std::vector<Layer> layersOf(const std::vector<VectorElement>& elements);
 
-// The dots of a dotted line along its major axis, in quarters: on from start for on, every
-// period. The raster code takes two units of the pen on and two off, by the position of
-// the line's pixel along that axis; each pixel of the line bears its pen's square, set
-// half a pen before it, so the two units' ink runs three pens less a pixel.
-struct Dots {
-    int period, on, shift;
+struct Plan {
+    std::vector<Layer> layers;
+    // Around everything painted, in device pixels; empty when nothing is.
+    QRect drawn;
 };
-Dots dotsOf(int pen);
 
-// A dotted line from where the ink of its first dot begins to where that of its last
-// ends, along its major axis, in quarters; nothing when no dot of it is drawn.
-std::optional<QLineF> dottedExtent(const VectorElement& e);
+// The figure's elements as a file paints them over a view of size device pixels. Each
+// element is drawn on the pixels the raster code draws it on. One that later ones cover
+// wholly is left out; a dotted line paints only the pixels of its dots that it still shows,
+// as runs along its major axis, so that no ink falls between its dots. An element in the
+// colour of background erased what it covers: it paints nothing, and what it erased shows
+// only the pixels it still shows, so that the file's own background comes through. An
+// element joins the latest layer of its style unless something painted after that layer
+// shares a pixel with it.
+Plan planOf(const std::vector<VectorElement>& elements, QSize size, QRgb background);
 
 } // namespace velmora::figure

@@ -23,11 +23,11 @@ constexpr std::uint32_t kDottedBit = 1u << 31;
 
 } // namespace
 
-// A position in device pixels to the nearest quarter, for a position already known to lie
+// A position in device pixels to the quarter below, for a position already known to lie
 // within kFarthest quarters: the conversion is then defined.
 std::int32_t VectorSink::quarters(double p)
 {
-    return floorOf(p * 4.0 + 0.5);
+    return floorOf(p * 4.0);
 }
 
 std::size_t VectorSink::slotOf(const Place& p, int bits)

@@ -11,8 +11,10 @@
 
 namespace velmora {
 
-// One dot or line of a figure, in device pixels of the backing image held to the nearest
-// quarter of a pixel: a dot by its centre, a line by its two ends after clipping.
+// One dot or line of a figure, in device pixels of the backing image held to the quarter of
+// a pixel below: a dot by its centre, a line by its two ends after clipping. The pixel the
+// raster code sets a dot's square or a line's end on changes only at whole or half pixels,
+// so the quarter below gives the pixel of the position itself.
 struct VectorElement {
     enum class Kind : std::uint8_t { Dot, Line };
     Kind kind;
@@ -78,15 +80,14 @@ public:
     void addDot(double px, double py, int pen, QRgb colour, int width, int height)
     {
         pen = std::clamp(pen, 1, 0xffff);
-        // Held while its square still reaches into the view, as the raster code tests it, to
-        // the quarter: its centre from pen + 1 pixels before the view to as far after it. The
-        // tests are made in double, so NaN and what lies beyond any screen are never
-        // converted.
+        // Held while its square still reaches into the view, as the raster code tests it:
+        // its centre from pen + 1 pixels before the view to as far after it. The tests are
+        // made in double, so NaN and what lies beyond any screen are never converted.
         const double reach = 4.0 * (pen + 1);
-        const double qx = px * 4.0 + 0.5;
-        const double qy = py * 4.0 + 0.5;
-        if (!(qx >= -reach && qx < 4.0 * width + reach + 1.0 && qy >= -reach &&
-              qy < 4.0 * height + reach + 1.0 && qx < kFarthest && qy < kFarthest))
+        const double qx = px * 4.0;
+        const double qy = py * 4.0;
+        if (!(qx > -reach && qx < 4.0 * width + reach && qy > -reach && qy < 4.0 * height + reach &&
+              qx < kFarthest && qy < kFarthest))
             return;
         const std::int32_t x = floorOf(qx);
         const std::int32_t y = floorOf(qy);

@@ -1,6 +1,6 @@
-// The drawing leaving the window: the saved PNG is the backing image; the SVG and the PDF,
-// rendered back, show every colour where the screen shows it, within a pixel; a long run
-// gives a file of a few megabytes; a file that cannot be written gives the message and
+// The drawing leaving the window: the saved PNG is the backing image on white; the SVG and
+// the PDF, rendered back, show every colour where the screen shows it, within a pixel; a long
+// run gives a file of a few megabytes; a file that cannot be written gives the message and
 // leaves nothing behind; the menu, the shortcuts, the clipboard, the toolkit's own dialogs
 // (whose closing runs no activation and changes nothing) and printing fitted to the page.
 #include "app/program.h"
@@ -10,6 +10,7 @@
 #include "export/figure_export.h"
 #include "export/figure_menu.h"
 #include "export/vector_sink.h"
+#include "export_support.h"
 #include "plot/form4.h"
 #include "shell/application.h"
 #include "shell/command_button.h"
@@ -47,202 +48,9 @@
 #include <set>
 
 using namespace velmora;
-using velmora::test::typeIntoFileDialog;
-using velmora::test::whenUp;
+using namespace velmora::test;
 
 namespace {
-
-// The program up to the plot: the calibration moved to the ratio 0.75, the entry's
-// constants with BETA0 as given, the plot drawn once; at the plot window's size if one is
-// given ("Cancella e riprendi" draws it again there).
-class Road {
-public:
-    explicit Road(const QString& beta0 = QStringLiteral("170"), QSize plotSize = QSize())
-    {
-        program.Show(program.form2());
-        QVERIFY(test::waitForActivation(&program.form2()));
-        program.form2().findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(12);
-        program.Show(program.form3());
-        QVERIFY(test::waitForActivation(&program.form3()));
-        program.form3().findChild<QLineEdit*>(QStringLiteral("Text6"))->setText(beta0);
-        program.form3().Command2_Click();
-        // A long run draws inside the wait, with its progress dialog active over the plot.
-        QVERIFY(test::waitForActivation(&program.form4(), test::kRunDrawnInsideWaitMs));
-        if (plotSize.isValid()) {
-            program.form4().showNormal();
-            program.form4().resize(plotSize);
-            QVERIFY(QTest::qWaitFor([&] { return program.form4().size() == plotSize; }));
-            QVERIFY(test::waitForActivation(&program.form4(), test::kRunDrawnInsideWaitMs));
-            program.form4().findChild<CommandButton*>(QStringLiteral("Command2"))->click();
-        }
-    }
-
-    static DrawingArea& drawingOf(QWidget& window)
-    {
-        return *window.findChild<DrawingArea*>(QStringLiteral("DrawingArea"));
-    }
-    static FigureMenu& menuOf(QWidget& window)
-    {
-        return *drawingOf(window).findChild<FigureMenu*>();
-    }
-    // The window's figure with its dots and lines drawn again, as the files take it.
-    static Figure figureOf(QWidget& window) { return *menuOf(window).vectorFigure(); }
-    void levelLines()
-    {
-        program.form4().findChild<CommandButton*>(QStringLiteral("Command4"))->click();
-    }
-
-    test::MessageRecorder messages;
-    Program program;
-};
-
-// What draw draws on a bare surface, and again into a sink from the state it began in:
-// the figure, as a window gives it.
-template <class Draw> Figure drawnFigure(Surface& surface, Draw&& draw)
-{
-    VectorSink sink;
-    sink.begin(surface.drawingState());
-    draw(surface);
-    draw(sink);
-    return figureOf(surface, sink);
-}
-
-QImage asRgb(const QImage& image)
-{
-    return image.convertToFormat(QImage::Format_RGB32);
-}
-
-// Runs a tool of the test machine; its standard output, or a failure.
-QByteArray runTool(const QString& tool, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        qWarning("%s %s failed: %s", qPrintable(tool), qPrintable(arguments.join(u' ')),
-                 process.readAllStandardError().constData());
-    return process.exitCode() == 0 ? process.readAllStandardOutput() : QByteArray();
-}
-
-// The file rendered back at the size of the figure's pixels.
-QImage renderedBack(const QString& file, FigureFormat format, QSize size)
-{
-    const QString png = file + QStringLiteral(".rendered.png");
-    if (format == FigureFormat::Svg) {
-        runTool(QStringLiteral("rsvg-convert"),
-                {QStringLiteral("--width"), QString::number(size.width()),
-                 QStringLiteral("--height"), QString::number(size.height()), QStringLiteral("-o"),
-                 png, file});
-    } else {
-        // A page of the area's size at 96 pixels to the inch.
-        runTool(QStringLiteral("pdftoppm"),
-                {QStringLiteral("-scale-to-x"), QString::number(size.width()),
-                 QStringLiteral("-scale-to-y"), QString::number(size.height()),
-                 QStringLiteral("-singlefile"), QStringLiteral("-png"), file, png.chopped(4)});
-    }
-    return asRgb(QImage(png));
-}
-
-// How much of colour a rendered pixel is made of, over the background and possibly mixed
-// with one other colour (where two colours meet, a smooth rendering mixes them at their
-// edges): the colour's share, or -1 when the pixel is not such a mixture.
-double share(QRgb pixel, QRgb colour, QRgb background, QRgb other = 0)
-{
-    const auto from = [&](QRgb c) {
-        return std::array<double, 3>{double(qRed(c)) - qRed(background),
-                                     double(qGreen(c)) - qGreen(background),
-                                     double(qBlue(c)) - qBlue(background)};
-    };
-    const auto p = from(pixel);
-    const auto d = from(colour);
-    const auto e = from(other);
-    const auto dot = [](const auto& u, const auto& v) {
-        return u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
-    };
-    double a = dot(p, d) / dot(d, d);
-    double b = 0;
-    const double dd = dot(d, d), ee = dot(e, e), de = dot(d, e);
-    const double det = dd * ee - de * de;
-    if (other != 0 && ee > 0 && det > 1e-6 * dd * ee) {
-        // p = a d + b e, least squares
-        a = (dot(p, d) * ee - dot(p, e) * de) / det;
-        b = (dot(p, e) * dd - dot(p, d) * de) / det;
-        if (b < -0.1)
-            return -1;
-    }
-    double off = 0;
-    for (int c = 0; c < 3; ++c)
-        off = std::max(off, std::abs(p[c] - a * d[c] - b * e[c]));
-    return off <= 40 ? a : -1;
-}
-
-// Colour by colour: every pixel of a colour on the screen has, within one pixel, a
-// rendered pixel made of at least a quarter of that colour (alone over the background, or
-// mixed with a colour the screen shows there); and every rendered pixel that shows it in
-// full has a pixel of it on the screen within one pixel. Where three colours cross in one
-// pixel the mixture is none of these: one pixel in 500 of a colour may miss. What misses,
-// as a list of the colours and counts (empty when it matches).
-QString mismatches(const QImage& screen, const QImage& rendered, QRgb background)
-{
-    if (screen.size() != rendered.size())
-        return QStringLiteral("rendered %1 x %2, the screen %3 x %4")
-            .arg(rendered.width())
-            .arg(rendered.height())
-            .arg(screen.width())
-            .arg(screen.height());
-    background |= 0xff000000;
-    std::set<QRgb> colours;
-    for (int y = 0; y < screen.height(); ++y)
-        for (int x = 0; x < screen.width(); ++x)
-            if (const QRgb p = screen.pixel(x, y) | 0xff000000; p != background)
-                colours.insert(p);
-    const auto inside = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < screen.width() && y < screen.height();
-    };
-    const auto near = [&](int x, int y, auto&& test) {
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (inside(x + dx, y + dy) && test(x + dx, y + dy))
-                    return true;
-        return false;
-    };
-    // Made of enough of colour, alone or with a colour the screen shows next to it.
-    const auto shows = [&](int x, int y, QRgb colour) {
-        const QRgb p = rendered.pixel(x, y) | 0xff000000;
-        if (share(p, colour, background) >= 0.25)
-            return true;
-        return near(x, y, [&](int nx, int ny) {
-            const QRgb other = screen.pixel(nx, ny) | 0xff000000;
-            return other != colour && other != background &&
-                   share(p, colour, background, other) >= 0.25;
-        });
-    };
-    QStringList found;
-    for (const QRgb colour : colours) {
-        int count = 0;
-        int missing = 0;
-        int extra = 0;
-        for (int y = 0; y < screen.height(); ++y)
-            for (int x = 0; x < screen.width(); ++x) {
-                count += (screen.pixel(x, y) | 0xff000000) == colour;
-                if ((screen.pixel(x, y) | 0xff000000) == colour &&
-                    !near(x, y, [&](int nx, int ny) { return shows(nx, ny, colour); }))
-                    ++missing;
-                if (share(rendered.pixel(x, y) | 0xff000000, colour, background) >= 0.95 &&
-                    !near(x, y, [&](int nx, int ny) {
-                        return (screen.pixel(nx, ny) | 0xff000000) == colour;
-                    }))
-                    ++extra;
-            }
-        if ((missing + extra) * 500 > count)
-            found << QStringLiteral(
-                         "%1: %2 on the screen not rendered, %3 rendered not on the screen")
-                         .arg(colour, 8, 16, QLatin1Char('0'))
-                         .arg(missing)
-                         .arg(extra);
-    }
-    return found.join(QStringLiteral("; "));
-}
 
 // As another user than the administrator, for whom every folder is writable: the file
 // system checks this thread's access as nobody's.
@@ -337,6 +145,7 @@ void ExportTest::pngIsTheBackingImage()
     Road road(QStringLiteral("170"), QSize(900, 600));
     const QString file = m_folder.filePath(QStringLiteral("backing.png"));
     QImage expected;
+    QRgb background = 0;
     QSize device;
     if (window.isEmpty()) {
         // Pen and pixels in device pixels: 320 x 200 on the screen is 640 x 400 here.
@@ -349,6 +158,7 @@ void ExportTest::pngIsTheBackingImage()
         surface.Line(0, 0, 100, 50, QBColor(4));
         QCOMPARE(saveFigure(figureOf(surface), file), QString());
         expected = surface.image();
+        background = surface.background();
         device = QSize(640, 400);
     } else {
         QWidget& form = window == QLatin1String("Form2")
@@ -357,11 +167,13 @@ void ExportTest::pngIsTheBackingImage()
         const Surface& surface = Road::drawingOf(form).surface();
         QCOMPARE(saveFigure(figureOf(surface), file), QString());
         expected = surface.image();
+        background = surface.background();
         device = form.size();
     }
     const QImage saved(file);
     QCOMPARE(saved.size(), device);
-    QCOMPARE(asRgb(saved), asRgb(expected.copy(QRect(QPoint(0, 0), device))));
+    // On white, as every file shows the drawing.
+    QCOMPARE(asRgb(saved), onWhite(expected.copy(QRect(QPoint(0, 0), device)), background));
 }
 
 void ExportTest::vectorFilesShowTheScreen_data()
@@ -406,7 +218,8 @@ void ExportTest::vectorFilesShowTheScreen()
         rendered.save(m_folder.filePath(QStringLiteral("dbg-") + QString::number(format) +
                                         QStringLiteral(".png")));
     }
-    const QString missed = mismatches(asRgb(figure.pixels), rendered, surface.background());
+    const QString missed =
+        mismatches(onWhite(figure.pixels, surface.background()), rendered, 0xffffffff);
     QVERIFY2(missed.isEmpty(), qPrintable(missed));
 }
 
@@ -608,7 +421,7 @@ void ExportTest::unwritableFileGivesTheMessageAndLeavesNothing_data()
     QTest::newRow("a folder that is not there")
         << QStringLiteral("mancante") << QStringLiteral("missing")
         << QStringLiteral("la cartella %1 non esiste");
-    // A disk of 16 KiB, which the plot's SVG (some 80 KB) does not fit on.
+    // A disk of 16 KiB, filled before the plot's SVG (some 15 KB) is saved on it.
     QTest::newRow("a full disk") << QStringLiteral("disco-pieno") << QStringLiteral("full")
                                  << QStringLiteral("il disco è pieno");
     // The kind of error first: the folder's own answer, not the disk's free space.
@@ -639,6 +452,15 @@ void ExportTest::unwritableFileGivesTheMessageAndLeavesNothing()
                                QStringLiteral("size=16k"), QStringLiteral("tmpfs"), folder}) != 0)
             QSKIP("a small disk cannot be mounted here");
     }
+    // Filled to its last block, so that the save finds no room however small the file.
+    const QString filler = QDir(folder).filePath(QStringLiteral("riempitivo"));
+    if (full) {
+        QFile file(filler);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(1024, 'x');
+        while (file.write(block) == block.size()) {
+        }
+    }
     const auto unmount = qScopeGuard([&] {
         if (full)
             QProcess::execute(QStringLiteral("umount"), {folder});
@@ -657,6 +479,8 @@ void ExportTest::unwritableFileGivesTheMessageAndLeavesNothing()
              QStringList{QStringLiteral("Impossibile salvare il file %1: %2")
                              .arg(QDir::toNativeSeparators(fileName), reason.arg(folder))});
     QVERIFY(!QFileInfo::exists(fileName));
+    if (full)
+        QVERIFY(QFile::remove(filler));
     if (kind == QLatin1String("missing"))
         QVERIFY(!QFileInfo::exists(folder));
     else
@@ -794,7 +618,8 @@ void ExportTest::ctrlCCopiesTheImageUnlessAFieldHasTheFocus()
     form4.findChild<CommandButton*>(QStringLiteral("Command3"))->setFocus();
     QTest::keyClick(&form4, Qt::Key_C, Qt::ControlModifier);
     QVERIFY(clipboard->mimeData()->hasImage());
-    QCOMPARE(asRgb(clipboard->image()), asRgb(figure.pixels));
+    // On white, each pixel of the screen a square of two by two.
+    QCOMPARE(asRgb(clipboard->image()), twice(onWhite(figure.pixels, figure.background)));
     QCOMPARE(clipboard->mimeData()->data(QStringLiteral("image/svg+xml")), svgOf(figure));
 
     // A field has the focus: Ctrl+C copies its selected text, as it always did.
@@ -841,7 +666,8 @@ void ExportTest::printedFittedToThePage()
              QStringLiteral("-png"), file, m_folder.filePath(QStringLiteral("printed"))});
     const QImage page = asRgb(QImage(m_folder.filePath(QStringLiteral("printed.png"))));
     QCOMPARE(page.size(), pageAt50);
-    // The drawing's background is the window's, grey on the white paper.
+    // The drawing is on white, as the paper: its axes, which run from edge to edge of its
+    // area, show where it lies.
     QRect drawn;
     for (int y = 0; y < page.height(); ++y)
         for (int x = 0; x < page.width(); ++x)
