@@ -38,6 +38,18 @@ def same_pixels(a, b):
     return differing_pixels(a, b) == "0"
 
 
+def on_white(path, out):
+    """The picture of the drawing with its background, its commonest colour (the window's
+    grey), painted white, as the files show it."""
+    # Lines such as "  1873421: (239,239,239) #EFEFEF srgb(239,239,239)".
+    histogram = e2e.run("convert", path, "-format", "%c", "histogram:info:-")
+    _, colour = max((line.split(":", 1) for line in histogram.splitlines() if ":" in line),
+                    key=lambda entry: int(entry[0]))
+    grey = next(word for word in colour.split() if word.startswith("#"))
+    e2e.run("convert", path, "-fill", "white", "-opaque", grey, out)
+    return out
+
+
 def wait_file(path, what):
     e2e.wait_until(lambda: os.path.exists(path) and os.path.getsize(path) > 0, timeout=20,
                    what=what)
@@ -126,10 +138,12 @@ def test(program, out):
     wait_file(png, "the saved PNG")
     e2e.check(e2e.run("identify", "-format", "%w %h", png).split() == [str(width), str(height)],
               "the PNG is not the size of the drawing area")
-    # The file is the drawing on the screen, pixel for pixel, where no control covers it.
+    # The file is the drawing on the screen on white, pixel for pixel, where no control
+    # covers it.
     saved = drawing_region(png, width, height, os.path.join(out, "saved-region.png"))
-    e2e.check(same_pixels(saved, before),
-              f"the PNG is not the screen's drawing ({differing_pixels(saved, before)} pixels)")
+    white = on_white(before, os.path.join(out, "before-on-white.png"))
+    e2e.check(same_pixels(saved, white),
+              f"the PNG is not the screen's drawing ({differing_pixels(saved, white)} pixels)")
 
     # Back on the plot, and no activation ran: it would have drawn the plot again over
     # itself in the next colour.
@@ -157,7 +171,10 @@ def test(program, out):
     copied = os.path.join(out, "copied.png")
     with open(copied, "wb") as f:
         f.write(image)
-    e2e.check(same_pixels(copied, png), "the copied image is not the saved one")
+    # At twice the screen's pixels, each pixel four.
+    doubled = os.path.join(out, "saved-doubled.png")
+    e2e.run("convert", png, "-filter", "point", "-resize", "200%", doubled)
+    e2e.check(same_pixels(copied, doubled), "the copied image is not the saved one, doubled")
     targets = clipboard("TARGETS") or b""
     e2e.check(b"image/svg+xml" in targets, f"no SVG on the clipboard: {targets!r}")
 
