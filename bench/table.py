@@ -113,6 +113,23 @@ def main():
                  f"{long_kb / 1024:.1f} MiB", f"{short_kb / 1024:.1f} MiB (1e5 steps)",
                  f"{grown_mb:+.2f} MB", "within 5 MB", "yes" if abs(grown_mb) <= 5 else "no"))
 
+    # The saved figure of workload 3 opened in the programs a teacher uses, where this
+    # machine has them (bench/open_figures.py).
+    figures = {}
+    for entry in open(sys.argv[4]):
+        value, name = entry.split()
+        figures[name] = float(value)
+    for name, key, limit in (("the SVG of workload 3's figure", "svg-bytes", 6e6),):
+        rows.append((name, f"{figures[key] / 1e6:.2f} MB", "", "", "< 6 MB",
+                     "yes" if figures[key] < limit else "no"))
+    for name, tool, limit in (("  rendered by rsvg-convert", "rsvg-convert", 3),
+                              ("  exported to PNG by Inkscape", "inkscape", 15),
+                              ("  converted to PDF by LibreOffice", "soffice", 60),
+                              ("its saved PDF rendered by pdftoppm, 96 dpi", "pdftoppm", 3)):
+        if tool in figures:
+            rows.append((name, f"{figures[tool]:.2f} s", "", "", f"< {limit} s",
+                         "yes" if figures[tool] < limit else "no"))
+
     header = ("workload", "full", "geometry alone", "ratio", "target", "met")
     widths = [max(len(str(row[i])) for row in rows + [header]) for i in range(len(header))]
     line = lambda row: "| " + " | ".join(str(c).ljust(w) for c, w in zip(row, widths)) + " |"

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QLineEdit>
 #include <QScrollBar>
 
@@ -305,6 +306,24 @@ void figureOfLongRun(benchmark::State& state)
     QGuiApplication::clipboard()->clear();
 }
 
+// The figure of workload 3 (BETA0 = 10^6 and "Traccia linee di LIVELLO" over the
+// activation's run) saved as SVG and PDF into folder, for bench/open_figures.py to open in
+// the programs a teacher uses.
+void writeFigures(const QString& folder)
+{
+    session->setBeta0(QStringLiteral("1000000"));
+    Form4& form4 = *session->form4;
+    form4.Command4_Click();
+    const std::optional<Figure> figure = figureMenuOf(form4).vectorFigure();
+    for (const char* name : {"figure.svg", "figure.pdf"}) {
+        const QString file = QDir(folder).filePath(QLatin1String(name));
+        if (const QString reason = saveFigure(*figure, file); !reason.isEmpty()) {
+            fprintf(stderr, "%s: %s\n", qPrintable(file), qPrintable(reason));
+            std::abort();
+        }
+    }
+}
+
 } // namespace
 
 BENCHMARK(calibrationUpdate)->Unit(benchmark::kMicrosecond);
@@ -325,7 +344,10 @@ int main(int argc, char* argv[])
     Session opened;
     opened.open();
     session = &opened;
-    benchmark::RunSpecifiedBenchmarks();
+    if (const QString figures = qEnvironmentVariable("VELMORA_BENCH_FIGURES"); !figures.isEmpty())
+        writeFigures(figures);
+    else
+        benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     session = nullptr;
     return 0;

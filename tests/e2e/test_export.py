@@ -61,11 +61,15 @@ def file_dialog(pid):
     return e2e.wait_window("^Salva immagine$", pid, timeout=20)
 
 
-def save_through_dialog(program, path):
-    """The dialog is up with its name field focused: the name is replaced by the path."""
+def save_through_dialog(program, path, photo=None):
+    """The dialog is up with its name field focused: the name is replaced by the path. With
+    photo, the dialog as it came up is photographed there first (for the README)."""
     dialog = file_dialog(program.process.pid)
     e2e.wait_until(lambda: e2e.active_window_name() == "Salva immagine",
                    what="the file dialog active")
+    if photo:
+        time.sleep(0.5)  # its list of files read
+        dialog.screenshot(photo)
     e2e.key("ctrl+a")
     e2e.type_text(path)
     # The name field's completer lists the folders of the path as it is typed, from a
@@ -134,7 +138,7 @@ def test(program, out):
     # A folder of its own, empty: a file left by an earlier run would be asked about.
     shutil.rmtree(os.path.dirname(png), ignore_errors=True)
     os.makedirs(os.path.dirname(png))
-    save_through_dialog(program, png)
+    save_through_dialog(program, png, os.path.join(out, "save-dialog.png"))
     wait_file(png, "the saved PNG")
     e2e.check(e2e.run("identify", "-format", "%w %h", png).split() == [str(width), str(height)],
               "the PNG is not the size of the drawing area")
