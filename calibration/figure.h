@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace velmora::calibration {
 
@@ -134,6 +135,22 @@ template <class Canvas> void drawUpdate(Canvas& s, double incr, float P1)
     const FigureFrame frame = drawAxes(s, incr);
     drawFigure(s, P1, frame.CX, frame.CY);
     drawFigure(s, P1, frame.CX, frame.CY);
+}
+
+// The updates drawn again in order, each from the state it was drawn in; keepGoing(done,
+// total) before each, whose false ends the drawing: false then.
+template <class Canvas, class KeepGoing>
+bool drawAgain(Canvas& s, const std::vector<UpdateRecord>& records, KeepGoing&& keepGoing)
+{
+    const double total = static_cast<double>(records.size());
+    double done = 0;
+    for (const UpdateRecord& record : records) {
+        if (!keepGoing(done++, total))
+            return false;
+        s.begin(record.state);
+        drawUpdate(s, record.incr, record.P1);
+    }
+    return true;
 }
 
 } // namespace velmora::calibration

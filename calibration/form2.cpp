@@ -73,15 +73,7 @@ Form2::Form2(Navigation& navigation, SharedValues& values)
          [this] { return QStringLiteral("calibrazione-") + numberToText(m_values.Incr); },
          [this] {
              return [records = m_records.drawn()](VectorSink& sink, const KeepDrawing& keepGoing) {
-                 const double total = static_cast<double>(records.size());
-                 double done = 0;
-                 for (const calibration::UpdateRecord& record : records) {
-                     if (!keepGoing(done++, total))
-                         return false;
-                     sink.begin(record.state);
-                     calibration::drawUpdate(sink, record.incr, record.P1);
-                 }
-                 return true;
+                 return calibration::drawAgain(sink, records, keepGoing);
              };
          }});
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -44,8 +44,7 @@ std::optional<Drawn> drawnOf(const VectorElement& e, const raster::PixelView& vi
     const double y1 = VectorElement::pixels(e.y1);
     if (e.kind == VectorElement::Kind::Dot) {
         // The raster code's own test of a dot, then its square's corner.
-        if (!(x1 > -e.pen - 1.0 && x1 < view.width + e.pen + 1.0 && y1 > -e.pen - 1.0 &&
-              y1 < view.height + e.pen + 1.0))
+        if (!raster::dotMayReach(view, x1, y1, e.pen))
             return std::nullopt;
         const int x = raster::penCorner(x1, e.pen);
         const int y = raster::penCorner(y1, e.pen);
@@ -61,42 +60,13 @@ std::optional<Drawn> drawnOf(const VectorElement& e, const raster::PixelView& vi
 }
 
 // The squares the raster code sets for an element, by their corners: a dot's one; a line's
-// at every step of the integer line algorithm, pen / 2 up and left of the step's pixel, on
-// the steps whose unit of the pen is on when it is dotted.
+// those of raster::forEachPenSquare.
 template <class Square> void forEachSquare(const Drawn& d, Square&& square)
 {
-    if (!d.line) {
+    if (!d.line)
         square(d.ends.x, d.ends.y);
-        return;
-    }
-    const bool alongX = d.alongX();
-    const auto on = [&](int along) {
-        const int unit = along >= 0 ? along / d.pen : -((d.pen - 1 - along) / d.pen);
-        return !d.dotted || (unit & 3) < 2;
-    };
-    int x = d.ends.x;
-    int y = d.ends.y;
-    const int dx = std::abs(d.ends.ex - x);
-    const int dy = -std::abs(d.ends.ey - y);
-    const int sx = x < d.ends.ex ? 1 : -1;
-    const int sy = y < d.ends.ey ? 1 : -1;
-    const int offset = d.pen / 2;
-    int err = dx + dy;
-    for (;;) {
-        if (on(alongX ? x : y))
-            square(x - offset, y - offset);
-        if (x == d.ends.ex && y == d.ends.ey)
-            return;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
+    else
+        raster::forEachPenSquare(d.ends.x, d.ends.y, d.ends.ex, d.ends.ey, d.pen, d.dotted, square);
 }
 
 // Every pixel of the view in the square of size pixels across from (left, top).

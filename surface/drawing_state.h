@@ -57,14 +57,7 @@ struct DrawingState {
     // A dotted style dots only a line one pixel wide.
     bool dotsLines() const { return drawStyle == kDotted && drawWidth <= 1; }
 
-    friend bool operator==(const DrawingState& a, const DrawingState& b)
-    {
-        return a.area == b.area && a.devicePixelRatio == b.devicePixelRatio && a.view == b.view &&
-               a.scale.scaleWidth == b.scale.scaleWidth &&
-               a.scale.scaleHeight == b.scale.scaleHeight && a.scale.widthPx == b.scale.widthPx &&
-               a.scale.heightPx == b.scale.heightPx && a.drawWidth == b.drawWidth &&
-               a.drawStyle == b.drawStyle && a.foreground == b.foreground;
-    }
+    friend bool operator==(const DrawingState&, const DrawingState&) = default;
 };
 
 } // namespace velmora

@@ -9,9 +9,8 @@ namespace velmora::raster {
 
 void writeDot(const PixelView& pixels, double px, double py, int pen, QRgb colour)
 {
-    // Also rejects NaN: a position that is not finite draws nothing.
-    if (!(px > -pen - 1.0 && px < pixels.width + pen + 1.0 && py > -pen - 1.0 &&
-          py < pixels.height + pen + 1.0))
+    // A position that is not finite draws nothing.
+    if (!dotMayReach(pixels, px, py, pen))
         return;
     fillSquare(pixels, penCorner(px, pen), penCorner(py, pen), pen, colour);
 }
@@ -252,32 +251,8 @@ void wideAxisLine(const PixelView& pixels, int x, int y, int ex, int ey, QRgb co
 void wideLine(const PixelView& pixels, int x, int y, int ex, int ey, QRgb colour, int pen,
               bool dotted)
 {
-    const bool xMajor = std::abs(ex - x) >= std::abs(ey - y);
-    const auto on = [&](int along) {
-        const int unit = along >= 0 ? along / pen : -((pen - 1 - along) / pen);
-        return !dotted || (unit & 3) < 2;
-    };
-    const int dx = std::abs(ex - x);
-    const int dy = -std::abs(ey - y);
-    const int sx = x < ex ? 1 : -1;
-    const int sy = y < ey ? 1 : -1;
-    const int offset = pen / 2;
-    int err = dx + dy;
-    for (;;) {
-        if (on(xMajor ? x : y))
-            fillSquare(pixels, x - offset, y - offset, pen, colour);
-        if (x == ex && y == ey)
-            break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
+    forEachPenSquare(x, y, ex, ey, pen, dotted,
+                     [&](int left, int top) { fillSquare(pixels, left, top, pen, colour); });
 }
 
 bool clipLine(const PixelView& pixels, double x1, double y1, double x2, double y2, int pen,

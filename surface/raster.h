@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cstdlib>
 
 // Dots and lines written straight into rows of pixels: the raster code of the drawing
 // surface, on any buffer of rows, with no image around it. Positions are in device pixels;
@@ -40,6 +41,14 @@ inline void fillSquare(const PixelView& pixels, int left, int top, int size, QRg
         std::fill(pixels.at(x0, y), pixels.at(x0, y) + std::max(x1 - x0, 0), colour);
 }
 
+// Whether a dot pen pixels across centred on (px, py) may reach into the view: the test
+// before its square, which also rejects NaN.
+inline bool dotMayReach(const PixelView& pixels, double px, double py, int pen)
+{
+    return px > -pen - 1.0 && px < pixels.width + pen + 1.0 && py > -pen - 1.0 &&
+           py < pixels.height + pen + 1.0;
+}
+
 // A dot: a square pen pixels across centred on (px, py), clipped to the view. Not inline:
 // the dot batch's loops call it only near an edge, and keep their registers for the rest.
 void writeDot(const PixelView& pixels, double px, double py, int pen, QRgb colour);
@@ -62,9 +71,42 @@ void straightThinLine(const PixelView& pixels, int x, int y, int ex, int ey, QRg
 void slantedThinLine(const PixelView& pixels, int x, int y, int ex, int ey, QRgb colour,
                      bool dotted);
 
-// A pen pen pixels across: its square, pen / 2 pixels up and left of each pixel of the
-// path, at every step of the integer line algorithm, clipped to the view. Dotted is two
-// units of pen pixels on, two off, by the position along the major axis.
+// The squares a pen pen pixels across sets from (x, y) to (ex, ey), by their corners: pen / 2
+// pixels up and left of each pixel of the path, at every step of the integer line algorithm;
+// dotted, on the steps whose unit of pen pixels along the major axis is on (two on, two off).
+template <class Square>
+void forEachPenSquare(int x, int y, int ex, int ey, int pen, bool dotted, Square&& square)
+{
+    const bool xMajor = std::abs(ex - x) >= std::abs(ey - y);
+    const auto on = [&](int along) {
+        const int unit = along >= 0 ? along / pen : -((pen - 1 - along) / pen);
+        return !dotted || (unit & 3) < 2;
+    };
+    const int dx = std::abs(ex - x);
+    const int dy = -std::abs(ey - y);
+    const int sx = x < ex ? 1 : -1;
+    const int sy = y < ey ? 1 : -1;
+    const int offset = pen / 2;
+    int err = dx + dy;
+    for (;;) {
+        if (on(xMajor ? x : y))
+            square(x - offset, y - offset);
+        if (x == ex && y == ey)
+            return;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+// A pen pen pixels across: its square at every step of forEachPenSquare, clipped to the
+// view.
 void wideLine(const PixelView& pixels, int x, int y, int ex, int ey, QRgb colour, int pen,
               bool dotted);
 // The solid wide line along an axis (x == ex or y == ey): the rectangle wideLine would

@@ -16,6 +16,7 @@ struct UserScale {
 
     double xFactor() const { return widthPx / scaleWidth; }
     double yFactor() const { return heightPx / scaleHeight; }
+    friend bool operator==(const UserScale&, const UserScale&) = default;
 };
 
 // Rounds to single precision, as positions and scale sizes are held; beyond the largest

@@ -1,12 +1,13 @@
-// The save dialog of the drawings: a second start of the program opens it in the folder
-// and with the type of the last save; the names it offers tell figures apart; its choices
-// (the PNG's size, the crop, a transparent background) reach the file; printing to a file
-// proposes the last folder and the figure's name.
+// The save dialog of the drawings (on the road to the plot, the calibration at 0,75): a second
+// start of the program opens it in the folder and with the type of the last save; the names it
+// offers tell figures apart; its choices (the PNG's size, the crop, a transparent background) reach
+// the file; printing to a file proposes the last folder and the figure's name.
 #include "app/program.h"
 #include "calibration/form2.h"
 #include "dialog_support.h"
 #include "entry/form3.h"
 #include "export/figure_menu.h"
+#include "export_support.h"
 #include "plot/form4.h"
 #include "shell/application.h"
 #include "support.h"
@@ -27,6 +28,7 @@
 #include <optional>
 
 using namespace velmora;
+using velmora::test::Road;
 using velmora::test::typeIntoFileDialog;
 using velmora::test::whenUp;
 
@@ -34,25 +36,8 @@ namespace {
 
 FigureMenu& menuOf(QWidget& window)
 {
-    return *window.findChild<DrawingArea*>(QStringLiteral("DrawingArea"))->findChild<FigureMenu*>();
+    return test::Road::menuOf(window);
 }
-
-// The program up to the plot, the calibration at 0,55 and BETA0 as given.
-struct Road {
-    explicit Road(const QString& beta0)
-    {
-        program.Show(program.form2());
-        QVERIFY(test::waitForActivation(&program.form2()));
-        program.form2().findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(2);
-        program.Show(program.form3());
-        QVERIFY(test::waitForActivation(&program.form3()));
-        program.form3().findChild<QLineEdit*>(QStringLiteral("Text6"))->setText(beta0);
-        program.form3().Command2_Click();
-        QVERIFY(test::waitForActivation(&program.form4()));
-    }
-    test::MessageRecorder messages;
-    Program program;
-};
 
 // What the save dialog shows when it comes up: its folder, its type and the name offered.
 struct Offered {
@@ -128,7 +113,7 @@ void SaveDialogTest::namesTellFiguresApart_data()
         << QStringLiteral("Form4") << QStringLiteral("20,5")
         << QStringLiteral("grafico-BETA0-20,5");
     QTest::newRow("the calibration")
-        << QStringLiteral("Form2") << QStringLiteral("170") << QStringLiteral("calibrazione-0,55");
+        << QStringLiteral("Form2") << QStringLiteral("170") << QStringLiteral("calibrazione-0,75");
 }
 
 void SaveDialogTest::namesTellFiguresApart()
