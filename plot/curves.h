@@ -105,24 +105,31 @@ concept CurveVisitor = requires(V visitor, Point p)
     visitor.parabolaDot(p);
 };
 
+// One pass of the angle loop at θ degrees: the ellipse dot when the ellipse point lies
+// inside the frame, and then the parabola dot of the same angle when that point exists and
+// lies inside the frame too: an ellipse point outside hides both.
+template <CurveVisitor Visitor>
+inline void tracePass(const CurveConstants& k, const PlotFrame& frame, double theta,
+                      Visitor& visitor)
+{
+    const Point ellipse = ellipsePoint(k.Va, k.Vb, theta, k.P1);
+    if (!frame.contains(ellipse))
+        return;
+    // Both points of the angle before the visitor's call, so that the compiler takes their
+    // sine and cosine once (docs/performance.md).
+    const std::optional<Point> parabola = parabolaPoint(k.Vc, k.OX, k.OY, theta, k.P1);
+    visitor.ellipseDot(ellipse);
+    if (parabola && frame.contains(*parabola))
+        visitor.parabolaDot(*parabola);
+}
+
 // The angle loop: 3600 passes, θ = 0, 0.1, ... a tenth of a degree apart (carrying the
-// repeated sum's rounding, so it never reaches 360). Each pass gives the ellipse dot when
-// the ellipse point lies inside the frame, and then the parabola dot of the same angle when
-// that point exists and lies inside the frame too: an ellipse point outside hides both.
+// repeated sum's rounding, so it never reaches 360).
 template <CurveVisitor Visitor>
 void traceCurves(const CurveConstants& k, const PlotFrame& frame, Visitor&& visitor)
 {
-    for (const double theta : tenthsOfDegree()) {
-        const Point ellipse = ellipsePoint(k.Va, k.Vb, theta, k.P1);
-        if (!frame.contains(ellipse))
-            continue;
-        // Both points of the angle before the visitor's call, so that the compiler takes
-        // their sine and cosine once (docs/performance.md).
-        const std::optional<Point> parabola = parabolaPoint(k.Vc, k.OX, k.OY, theta, k.P1);
-        visitor.ellipseDot(ellipse);
-        if (parabola && frame.contains(*parabola))
-            visitor.parabolaDot(*parabola);
-    }
+    for (const double theta : tenthsOfDegree())
+        tracePass(k, frame, theta, visitor);
 }
 
 // A step function may return false to end the run early (the user cancelled it).

@@ -1,0 +1,65 @@
+#pragma once
+
+// A curve of the plot as a student who cannot see it goes along it, by the walk's keys or
+// by ear: its drawn dots in the order drawn, in plot units, and where steps that drew
+// nothing fell between them. A track is a small value that holds its curve's inputs, not
+// its dots (a blend run may have a thousand million), and may be handed to another thread.
+
+#include "plot/curve_walk.h"
+#include "plot/curves.h"
+#include "plot/plot_drawing.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace velmora::plot {
+
+enum class CurveKind : std::uint8_t { Blend, Ellipse, Parabola };
+
+struct TrackDot {
+    Point at;      // from the plot centre, y upwards
+    double step;   // blend: the step number k; ellipse and parabola: the angle in degrees
+    bool afterGap; // steps (or angles) that drew no dot came just before it
+};
+
+class CurveTrack {
+public:
+    // No curve: no dots.
+    CurveTrack() = default;
+    // The last blend run, with the steps of it that drew a dot.
+    static CurveTrack blend(const BlendRecord& run, DrawnSteps drawn);
+    // The ellipse or the parabola of an activation's drawing, its dots as the angle loop
+    // drew them.
+    static CurveTrack ellipse(const FrameRecord& curves);
+    static CurveTrack parabola(const FrameRecord& curves);
+
+    CurveKind kind() const { return m_kind; }
+    // The frame the curve was drawn in: half the scale each way.
+    const PlotFrame& frame() const { return m_frame; }
+    std::uint64_t dots() const;
+    // index < dots().
+    TrackDot dot(std::uint64_t index) const;
+    // Steps after the last dot drew none.
+    bool gapAtEnd() const { return m_gapAtEnd; }
+
+private:
+    struct Traced {
+        std::vector<TrackDot> dots;
+        bool gapAtEnd = false;
+    };
+    static CurveTrack traced(CurveKind kind, const FrameRecord& curves);
+
+    CurveKind m_kind = CurveKind::Blend;
+    PlotFrame m_frame;
+    bool m_gapAtEnd = false;
+    // A blend run's inputs, or an angle loop's dots (at most 3600), shared by copies.
+    BlendConstants m_constants;
+    DrawnSteps m_drawn;
+    std::shared_ptr<const std::vector<TrackDot>> m_traced;
+};
+
+// The frame an activation's drawing was drawn in, from its ratio.
+PlotFrame frameOf(const FrameRecord& curves);
+
+} // namespace velmora::plot
