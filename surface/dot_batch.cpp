@@ -6,7 +6,7 @@ namespace {
 
 // Dots mapped together: a whole number of vectors of any width, and few slots mapped for
 // nothing when a batch is written short (a hold of lines writes it before each line).
-constexpr int kBlock = 8;
+constexpr int kBlock = DotBatch::kBlock;
 static_assert(DotBatch::kCapacity % kBlock == 0);
 
 // The first pixel of the square of each of the first count dots (in whole blocks), or -1
@@ -43,34 +43,39 @@ void DotBatch::write(const raster::PixelView& pixels, double xFactor, double yFa
 {
     const int count = m_count;
     m_count = 0;
-    if (pen == 1)
-        writeSquares<1>(pixels, xFactor, yFactor, pen, count); // the curves of the angle loops
-    else if (pen == 3)
-        writeSquares<3>(pixels, xFactor, yFactor, pen, count); // the blend curve's thick dots
+    writeDots(pixels, m_x, m_y, m_colour, count, xFactor, yFactor, pen);
+}
+
+void DotBatch::writeDots(const raster::PixelView& pixels, const float* xs, const float* ys,
+                         const QRgb* colours, int count, double xFactor, double yFactor, int pen)
+{
+    if (pen == 1) // the curves of the angle loops
+        writeSquares<1>(pixels, xs, ys, colours, count, xFactor, yFactor, pen);
+    else if (pen == 3) // the blend curve's thick dots
+        writeSquares<3>(pixels, xs, ys, colours, count, xFactor, yFactor, pen);
     else
-        writeSquares<0>(pixels, xFactor, yFactor, pen, count);
+        writeSquares<0>(pixels, xs, ys, colours, count, xFactor, yFactor, pen);
 }
 
 // The dots of a pen Pen pixels across, or of any pen (pen) for 0.
 template <int Pen>
-void DotBatch::writeSquares(raster::PixelView pixels, double xFactor, double yFactor, int pen,
-                            int count) const
+void DotBatch::writeSquares(raster::PixelView pixels, const float* xs, const float* ys,
+                            const QRgb* colours, int count, double xFactor, double yFactor, int pen)
 {
     // Held in locals: a pixel written through a pointer could otherwise be any of them.
     QRgb* const bits = pixels.origin;
     const qsizetype stride = pixels.stride;
     const int size = Pen > 0 ? Pen : pen;
 
-    // The whole batch mapped first. The slots past the held dots hold earlier dots, mapped
-    // for nothing.
+    // The whole batch mapped first. The slots past the last dot, up to the end of its block,
+    // hold earlier dots, mapped for nothing.
     int left[kCapacity];
     int top[kCapacity];
-    mapCorners<Pen>(m_x, m_y, count, xFactor, yFactor, size, pixels.width, pixels.height, left,
-                    top);
+    mapCorners<Pen>(xs, ys, count, xFactor, yFactor, size, pixels.width, pixels.height, left, top);
 
     // The stores in the order the dots came: a later dot on the same pixel wins.
     for (int i = 0; i < count; ++i) {
-        const QRgb colour = m_colour[i];
+        const QRgb colour = colours[i];
         if (left[i] >= 0) {
             QRgb* row = bits + static_cast<qsizetype>(top[i]) * stride + left[i];
             if constexpr (Pen == 1) {
@@ -82,7 +87,7 @@ void DotBatch::writeSquares(raster::PixelView pixels, double xFactor, double yFa
             }
         } else if constexpr (Pen != 1) {
             // Near an edge or beyond it: the clipped square.
-            raster::writeDot(pixels, m_x[i] * xFactor, m_y[i] * yFactor, pen, colour);
+            raster::writeDot(pixels, xs[i] * xFactor, ys[i] * yFactor, pen, colour);
         }
     }
 }

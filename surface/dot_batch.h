@@ -4,9 +4,6 @@
 
 #include <QRgb>
 
-#include <cstddef>
-#include <iterator>
-
 // Where the processor has them, wider vectors map twice the dots to an instruction: the
 // batch loops are compiled for both, and the loader picks one for the processor it runs on.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
@@ -24,55 +21,9 @@ class DotBatch {
 public:
     static constexpr int kCapacity = 64;
 
-    struct Dot {
-        float x, y;
-        QRgb colour;
-    };
-
-    // The held dots as a range of Dot, in the order they came, read from the batch's
-    // arrays of positions and colours.
-    class HeldDots {
-    public:
-        class iterator {
-        public:
-            using iterator_category = std::input_iterator_tag;
-            using value_type = Dot;
-            using difference_type = std::ptrdiff_t;
-            using pointer = void;
-            using reference = Dot;
-
-            iterator() = default;
-            iterator(const DotBatch* batch, int index) : m_batch(batch), m_index(index) {}
-            Dot operator*() const { return m_batch->dotAt(m_index); }
-            iterator& operator++()
-            {
-                ++m_index;
-                return *this;
-            }
-            iterator operator++(int)
-            {
-                iterator before = *this;
-                ++m_index;
-                return before;
-            }
-            friend bool operator==(const iterator& a, const iterator& b)
-            {
-                return a.m_index == b.m_index;
-            }
-
-        private:
-            const DotBatch* m_batch = nullptr;
-            int m_index = 0;
-        };
-
-        explicit HeldDots(const DotBatch& batch) : m_batch(&batch) {}
-        iterator begin() const { return {m_batch, 0}; }
-        iterator end() const { return {m_batch, m_batch->m_count}; }
-        std::size_t size() const { return static_cast<std::size_t>(m_batch->m_count); }
-
-    private:
-        const DotBatch* m_batch;
-    };
+    // Arrays of dots written together are read in whole blocks of this many: an array
+    // handed to writeDots() has room up to its count rounded up to a block.
+    static constexpr int kBlock = 8;
 
     // Holds a dot; true when the batch is full and must be written now.
     bool hold(float x, float y, QRgb colour)
@@ -83,25 +34,29 @@ public:
         return ++m_count == kCapacity;
     }
     int size() const { return m_count; }
-    // The held dots, in the order they came: a hold of lines takes them over (line_hold.h).
-    HeldDots held() const { return HeldDots(*this); }
+    // The held dots' positions and colours, in the order they came: a hold of lines takes
+    // them over (line_hold.h).
+    const float* xs() const { return m_x; }
+    const float* ys() const { return m_y; }
+    const QRgb* colours() const { return m_colour; }
     // Forgets the held dots (the pixels they would go to are wiped anyway).
     void drop() { m_count = 0; }
 
     // Writes the held dots, in the order they came, each mapped with one multiply each way
     // and drawn as a square pen pixels across, and empties the batch.
     void write(const raster::PixelView& pixels, double xFactor, double yFactor, int pen);
+    // The same for count dots (at most kCapacity) of arrays of positions and colours.
+    static void writeDots(const raster::PixelView& pixels, const float* xs, const float* ys,
+                          const QRgb* colours, int count, double xFactor, double yFactor, int pen);
 
 private:
-    Dot dotAt(int i) const { return {m_x[i], m_y[i], m_colour[i]}; }
-
     // Each pen's loop a function of its own: merged into one, the loops would share one
     // allocation of registers, and the calls of the general loop would push the factors of
     // the others out to memory.
     template <int Pen>
-    [[gnu::noinline]] VELMORA_WIDER_VECTORS void writeSquares(raster::PixelView pixels,
-                                                              double xFactor, double yFactor,
-                                                              int pen, int count) const;
+    [[gnu::noinline]] VELMORA_WIDER_VECTORS static void
+    writeSquares(raster::PixelView pixels, const float* xs, const float* ys, const QRgb* colours,
+                 int count, double xFactor, double yFactor, int pen);
 
     // Positions and colours in arrays of their own, so that the positions of the whole
     // batch are mapped side by side, several to an instruction.

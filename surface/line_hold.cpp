@@ -63,7 +63,7 @@ bool LineHold::hold(const raster::PixelView& pixels, const raster::PixelLine& li
     if (m_lineCount == kLines)
         write(pixels);
     if (!m_storage) {
-        m_storage = new Storage;
+        m_storage = new Storage(); // zeroed: a block read past the last dot reads numbers
         std::fill(std::begin(m_storage->latest), std::end(m_storage->latest), std::uint16_t(0));
     }
     const int index = m_lineCount++;
@@ -105,7 +105,9 @@ void LineHold::takeDots(DotBatch& batch, const raster::PixelView& pixels, double
         batch.write(pixels, xFactor, yFactor, pen);
         return;
     }
-    std::copy(batch.held().begin(), batch.held().end(), m_storage->dots + m_dotCount);
+    std::copy_n(batch.xs(), count, m_storage->x + m_dotCount);
+    std::copy_n(batch.ys(), count, m_storage->y + m_dotCount);
+    std::copy_n(batch.colours(), count, m_storage->colour + m_dotCount);
     m_dotCount += count;
     batch.drop();
     if (!extends)
@@ -118,41 +120,41 @@ void LineHold::write(const raster::PixelView& pixels)
     if (empty())
         return;
     m_most = most();
-    // The dots go through a batch of the dot path's own, so that each lands as it would
-    // have. Runs of one pen and scale with only covered lines between them share the batch,
-    // as if those lines had never been drawn: 64 dots a write rather than a run's few.
-    DotBatch batch;
-    const Run* open = nullptr; // the pen and scale of the dots in the batch
-    const auto writeBatch = [&] {
-        if (batch.size() > 0)
-            batch.write(pixels, open->xFactor, open->yFactor, open->pen);
+    // The dots of runs of one pen and scale with only covered lines between them are written
+    // together, as if those lines had never been drawn: up to a batch's 64 at a write, from
+    // the hold's own arrays, rather than a run's few.
+    const Storage& held = *m_storage;
+    const Run* open = nullptr; // the pen and scale of the dots waiting to be written
+    int from = 0;              // the first of them
+    int to = 0;                // one past the last
+    const auto writeOpen = [&] {
+        for (; from < to; from += DotBatch::kCapacity)
+            DotBatch::writeDots(pixels, held.x + from, held.y + from, held.colour + from,
+                                std::min(DotBatch::kCapacity, to - from), open->xFactor,
+                                open->yFactor, open->pen);
+        from = to;
     };
-    const Run* const runs = m_storage->runs;
-    const DotBatch::Dot* const dots = m_storage->dots;
     int run = 0;
-    int dot = 0;
     const auto takeRunsTo = [&](int end) {
-        for (; run < end; dot = runs[run++].end) {
-            const Run& next = runs[run];
+        for (; run < end; ++run) {
+            const Run& next = held.runs[run];
             if (open && !open->sameScale(next))
-                writeBatch();
+                writeOpen();
             open = &next;
-            for (int i = dot; i < next.end; ++i)
-                if (batch.hold(dots[i].x, dots[i].y, dots[i].colour))
-                    writeBatch();
+            to = next.end;
         }
     };
     for (int i = 0; i < m_lineCount; ++i) {
-        const Line& line = m_storage->lines[i];
+        const Line& line = held.lines[i];
         takeRunsTo(line.runsBefore);
         if (!line.covered) {
-            writeBatch();
+            writeOpen();
             raster::drawClipped(pixels, line.pixelEnds(), line.colour, line.style / 2,
                                 (line.style & 1) != 0);
         }
     }
     takeRunsTo(m_runCount);
-    writeBatch();
+    writeOpen();
     clear();
 }
 

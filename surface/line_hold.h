@@ -94,7 +94,11 @@ private:
     struct Storage {
         Line lines[kLines];
         Run runs[kRuns];
-        DotBatch::Dot dots[kDots];
+        // The dots' positions and colours, with a block's room past the last for the
+        // batch's reads.
+        float x[kDots + DotBatch::kBlock];
+        float y[kDots + DotBatch::kBlock];
+        QRgb colour[kDots + DotBatch::kBlock];
         // Where each line's latest copy is: its index plus one, or 0 for an empty slot.
         std::uint16_t latest[kSlots];
     };

@@ -20,7 +20,11 @@ namespace raster = velmora::raster;
 
 namespace {
 
-using Dots = std::vector<DotBatch::Dot>;
+struct Dot {
+    float x, y;
+    QRgb colour;
+};
+using Dots = std::vector<Dot>;
 
 constexpr QRgb kPaper = 0xffffffff;
 constexpr int kWidth = 37;
@@ -60,8 +64,8 @@ private:
 // One dot as the surface wrote it before there was a batch: mapped with one multiply each
 // way, a pen of one pixel by its range test (which writes nothing just below 0, where the
 // clipped square would), every other pen as the clipped square.
-void referenceDot(const raster::PixelView& pixels, const DotBatch::Dot& dot, double xFactor,
-                  double yFactor, int pen)
+void referenceDot(const raster::PixelView& pixels, const Dot& dot, double xFactor, double yFactor,
+                  int pen)
 {
     const double px = dot.x * xFactor;
     const double py = dot.y * yFactor;
@@ -80,7 +84,7 @@ void throughBatch(const raster::PixelView& pixels, const Dots& dots, double xFac
                   int pen)
 {
     DotBatch batch;
-    for (const DotBatch::Dot& dot : dots)
+    for (const Dot& dot : dots)
         if (batch.hold(dot.x, dot.y, dot.colour))
             batch.write(pixels, xFactor, yFactor, pen);
     if (batch.size() > 0)
@@ -257,7 +261,7 @@ void DotBatchTest::writesWhatDotsOneByOneWrite()
     QFETCH(Dots, dots);
 
     Buffer expected;
-    for (const DotBatch::Dot& dot : dots)
+    for (const Dot& dot : dots)
         referenceDot(expected.view(), dot, xFactor, yFactor, pen);
     Buffer batched;
     throughBatch(batched.view(), dots, xFactor, yFactor, pen);
@@ -349,13 +353,10 @@ void DotBatchTest::holdsTheDotsInOrder()
         QCOMPARE(batch.hold(dots[i].x, dots[i].y, dots[i].colour), i + 1 == DotBatch::kCapacity);
     QCOMPARE(batch.size(), count);
     // What a hold of lines copies out of the batch.
-    Dots held(static_cast<std::size_t>(count));
-    std::copy(batch.held().begin(), batch.held().end(), held.begin());
-    QCOMPARE(batch.held().size(), static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        QCOMPARE(held[i].x, dots[i].x);
-        QCOMPARE(held[i].y, dots[i].y);
-        QCOMPARE(held[i].colour, dots[i].colour);
+        QCOMPARE(batch.xs()[i], dots[i].x);
+        QCOMPARE(batch.ys()[i], dots[i].y);
+        QCOMPARE(batch.colours()[i], dots[i].colour);
     }
     batch.drop();
     QCOMPARE(batch.size(), 0);
