@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <cmath>
 
@@ -15,6 +16,9 @@ namespace {
 // thick dots of the curve, drawn white on black so that it shows on any colour.
 constexpr qreal kMarkerRadius = 7;
 constexpr qreal kMarkerPen = 2;
+// The focus frame along the drawing's edge, in logical pixels: in the colour the style
+// marks a selection with, thick enough to be seen at a glance from the back of a class.
+constexpr int kFocusFrame = 3;
 
 } // namespace
 
@@ -91,6 +95,25 @@ QRect DrawingArea::markerRect() const
     return QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach).toAlignedRect();
 }
 
+void DrawingArea::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    updateFocusFrame();
+}
+
+void DrawingArea::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    updateFocusFrame();
+}
+
+void DrawingArea::updateFocusFrame()
+{
+    const QRect all = rect();
+    const QRect inside = all.adjusted(kFocusFrame, kFocusFrame, -kFocusFrame, -kFocusFrame);
+    update(QRegion(all).subtracted(inside));
+}
+
 void DrawingArea::paintEvent(QPaintEvent* event)
 {
     m_surface.markPainted();
@@ -109,6 +132,12 @@ void DrawingArea::paintEvent(QPaintEvent* event)
         painter.drawEllipse(centre, kMarkerRadius, kMarkerRadius);
         painter.setPen(QPen(Qt::white, kMarkerPen));
         painter.drawEllipse(centre, kMarkerRadius, kMarkerRadius);
+    }
+    if (hasFocus()) {
+        const QRect all = rect();
+        const QRect inside = all.adjusted(kFocusFrame, kFocusFrame, -kFocusFrame, -kFocusFrame);
+        painter.setClipRegion(QRegion(all).subtracted(inside));
+        painter.fillRect(all, palette().color(QPalette::Highlight));
     }
 }
 

@@ -38,6 +38,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A drawing the keyboard reaches shows that it has the focus: a frame round its edge,
+    // painted over the drawing like the marker, never part of the image.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -45,6 +49,7 @@ private:
     // The marker's place on the widget, and the part of it the ring covers.
     QPointF markerCentre() const;
     QRect markerRect() const;
+    void updateFocusFrame();
 
     Surface m_surface;
     std::function<QString()> m_description;

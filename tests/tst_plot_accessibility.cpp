@@ -105,6 +105,11 @@ QImage drawn(DrawingArea* area)
 {
     return area->surface().image().convertToFormat(QImage::Format_RGB32);
 }
+// Inside the frame that a focused drawing shows along its edge, three pixels across.
+QImage insideFrame(const QImage& image)
+{
+    return image.copy(image.rect().adjusted(3, 3, -3, -3));
+}
 
 } // namespace
 
@@ -310,14 +315,26 @@ void PlotAccessibilityTest::ringIsNeverPartOfTheDrawing()
     QCOMPARE(QColor(ringShown.pixel(cx + 9, cy)).lightness() < 60, true);
     QVERIFY(ringShown != before);
 
+    // The focused drawing shows its frame along the edge, in the colour of a selection,
+    // over the drawing and not in it.
+    const QColor highlight = drawing->palette().color(QPalette::Highlight);
+    QCOMPARE(QColor(ringShown.pixel(0, 0)), highlight);
+    QCOMPARE(QColor(ringShown.pixel(ringShown.width() - 3, 40)), highlight);
+    QCOMPARE(QColor(ringShown.pixel(2, ringShown.height() - 1)), highlight);
+    QVERIFY(QColor(ringShown.pixel(3, 40)) != highlight);
+    QVERIFY(QColor(before.pixel(0, 0)) != highlight);
+
     // A redraw and a clear each take the ring away.
     road.run(QStringLiteral("LIVELLO"));
     QVERIFY(!drawing->marker());
-    QCOMPARE(shown(drawing), drawn(drawing));
+    QCOMPARE(insideFrame(shown(drawing)), insideFrame(drawn(drawing)));
     QTest::keyClick(drawing, Qt::Key_End);
     QVERIFY(drawing->marker());
     road.run(QStringLiteral("CANCELLA"));
     QVERIFY(!drawing->marker());
+    QCOMPARE(insideFrame(shown(drawing)), insideFrame(drawn(drawing)));
+    // Without the focus, the screen is the drawing to the edge.
+    drawing->clearFocus();
     QCOMPARE(shown(drawing), drawn(drawing));
 }
 

@@ -38,6 +38,16 @@ def same_pixels(a, b):
     return differing_pixels(a, b) == "0"
 
 
+def unchanged_under_focus_frame(after, before):
+    """Whether a picture of the focused drawing is the earlier one but for the focus frame
+    along its edges (three pixels), and shows that frame."""
+    shaved = []
+    for path in (after, before):
+        shaved.append(path + ".inside.png")
+        e2e.run("convert", path, "-shave", "3x3", "+repage", shaved[-1])
+    return same_pixels(*shaved) and not same_pixels(after, before)
+
+
 def on_white(path, out):
     """The picture of the drawing with its background, its commonest colour (the window's
     grey), painted white, as the files show it."""
@@ -154,7 +164,9 @@ def test(program, out):
     e2e.wait_until(lambda: e2e.active_window_name() == "Form4", what="Form4 active again")
     time.sleep(0.5)
     after = drawing_region(shot("after-save.png"), width, height, os.path.join(out, "after.png"))
-    e2e.check(same_pixels(after, before), "the drawing changed after the file dialog closed")
+    # The drawing has the focus since the click that opened its menu: it shows its frame.
+    e2e.check(unchanged_under_focus_frame(after, before),
+              "the drawing changed after the file dialog closed")
 
     # Ctrl+S: an SVG, by its extension.
     e2e.key("ctrl+s")
@@ -166,7 +178,8 @@ def test(program, out):
     e2e.wait_until(lambda: e2e.active_window_name() == "Form4", what="Form4 active again")
     time.sleep(0.5)
     after = drawing_region(shot("after-svg.png"), width, height, os.path.join(out, "after2.png"))
-    e2e.check(same_pixels(after, before), "the drawing changed after the second dialog closed")
+    e2e.check(unchanged_under_focus_frame(after, before),
+              "the drawing changed after the second dialog closed")
 
     # Ctrl+C with a button focused (the plot opens with ESCI focused): the image.
     e2e.key("ctrl+c")
