@@ -2,8 +2,8 @@
 velmora started, the title page passed, the ratio set to 0,55, BETA0 typed into the entry
 window and AVANTI clicked, which opens the plot and runs CALCOLA (the progress dialog comes
 up for a long run); then "Traccia linee di LIVELLO". The CPU time of the velmora process
-(user + system, every thread, from /proc/<pid>/stat) is read before each click and once the
-process has gone idle again. Each long run is taken minus a short one, so that what does not
+(every thread, as the scheduler counts it) is read before each click and once the process
+has gone idle again. Each long run is taken minus a short one, so that what does not
 grow with the run (opening the window, the curves, the last repaint) drops out, and set
 against the same difference of the bare arithmetic (bare_run) in a process of its own.
 Programs and the bare runs alternate, so that a change of the machine's load touches both.
@@ -22,14 +22,21 @@ import velmora_e2e as e2e  # noqa: E402
 
 RATIO = "0.55"  # the ratio one step right of the scroll bar's start
 LONG, LINES, SHORT = 10_000_000, 1_000_000, 100_000
-TICK_MS = 1000.0 / os.sysconf("SC_CLK_TCK")
 
 
 def cpu_ms(pid):
-    """User and system time of the process, every thread, in milliseconds."""
-    with open(f"/proc/{pid}/stat") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) * TICK_MS
+    """The time the process's threads have run, in milliseconds: the scheduler's count of
+    each thread in nanoseconds (/proc/<pid>/task/*/schedstat), not the clock ticks of
+    /proc/<pid>/stat, whose 10 ms would be a tenth of a short run. The threads the program
+    runs on live as long as it does."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as schedstat:
+                total += int(schedstat.read().split()[0])
+        except FileNotFoundError:  # a thread that has just ended
+            pass
+    return total / 1e6
 
 
 def resident_kb(pid):
@@ -41,15 +48,16 @@ def resident_kb(pid):
     raise e2e.Failure(f"no VmRSS for process {pid}")
 
 
-def until_idle(pid, quiet=0.4):
-    """Waits until the process has used no CPU for quiet seconds, and gives its CPU time."""
+def until_idle(pid, quiet=0.4, awake_ms=2.0):
+    """Waits until the process has run for less than awake_ms in quiet seconds (an idle
+    program still wakes now and then for a moment), and gives its CPU time."""
     last, since = cpu_ms(pid), time.monotonic()
     while time.monotonic() - since < quiet:
         time.sleep(0.02)
         now = cpu_ms(pid)
-        if now != last:
+        if now - last >= awake_ms:
             last, since = now, time.monotonic()
-    return last
+    return cpu_ms(pid)
 
 
 def trial(binary, out, steps, lines):
