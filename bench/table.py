@@ -53,10 +53,10 @@ def main():
         rows.append((name, time(m["full"]), time(m["geometry"]), f"{m['ratio']:.2f}",
                      f"≤ {limit}", "yes" if m["ratio"] <= limit else "no"))
 
-    ratio_row("1 calibration update", "calibrationUpdate", 1.25)
-    ratio_row("2 plot activation, Incr 0.75", "plotActivation", 1.25)
-    ratio_row("3 CALCOLA, BETA0 1e6, level lines", "longBlendRun/levelLines", 1.4)
-    ratio_row("  the same without level lines", "longBlendRun/withoutLines", 1.25)
+    ratio_row("1 calibration update", "calibrationUpdate", 1.2)
+    ratio_row("2 plot activation, Incr 0.75", "plotActivation", 1.2)
+    ratio_row("3 CALCOLA, BETA0 1e6, level lines", "longBlendRun/levelLines", 1.35)
+    ratio_row("  the same without level lines", "longBlendRun/withoutLines", 1.2)
     # The same runs as the first drawing after Cls: their ratio against the repeated one's.
     for name, first, repeated in (
             ("  level lines, first drawing after Cls", "firstBlendRun/levelLines",
@@ -96,9 +96,9 @@ def main():
     # same difference of the bare arithmetic in a process of its own (bench/real_run.py).
     r = real_run_medians(sys.argv[3])
     for name, kind, steps, limit in (("5 real program, 1e7 steps, through its windows",
-                                      "activation", 10_000_000, 1.35),
+                                      "activation", 10_000_000, 1.2),
                                      ("6 real program, Traccia linee di LIVELLO, 1e6",
-                                      "lines", 1_000_000, 1.5)):
+                                      "lines", 1_000_000, 1.4)):
         short = min(n for (who, k, n) in r if who == "real" and k == kind)
         real = r[("real", kind, steps)] - r[("real", kind, short)]
         bare = r[("bare", kind, steps)] - r[("bare", kind, short)]
