@@ -1,5 +1,7 @@
 #include "surface/line_hold.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <utility>
 
@@ -56,12 +58,14 @@ inline std::size_t LineHold::slotOf(const Line& line)
 }
 
 bool LineHold::hold(const raster::PixelView& pixels, const raster::PixelLine& line, QRgb colour,
-                    int pen, bool dotted)
+                    int pen, bool dotted, int dotsBefore)
 {
     if (pixels.width > kWidestView || pixels.height > kWidestView || pen > kWidestPen)
         return false;
-    if (m_lineCount == kLines)
-        write(pixels);
+    // Full, or without room for the batch whose first dots go before the line, or for a
+    // run of a pen of their own.
+    if (m_lineCount == kLines || m_dotCount + DotBatch::kCapacity > kDots || m_runCount == kRuns)
+        return false;
     if (!m_storage) {
         m_storage = new Storage(); // zeroed: a block read past the last dot reads numbers
         std::fill(std::begin(m_storage->latest), std::end(m_storage->latest), std::uint16_t(0));
@@ -69,7 +73,7 @@ bool LineHold::hold(const raster::PixelView& pixels, const raster::PixelLine& li
     const int index = m_lineCount++;
     Line& held = m_storage->lines[index];
     held = Line{pack16(line.x, 0) | pack16(line.y, 16) | pack16(line.ex, 32) | pack16(line.ey, 48),
-                colour, static_cast<std::uint16_t>(m_runCount),
+                colour, static_cast<std::uint16_t>(m_dotCount + dotsBefore),
                 static_cast<std::uint8_t>(pen * 2 + (dotted ? 1 : 0)), false};
     std::uint16_t* const latest = m_storage->latest;
     std::size_t slot = slotOf(held);
@@ -97,10 +101,10 @@ void LineHold::takeDots(DotBatch& batch, const raster::PixelView& pixels, double
     }
     Run* const runs = m_storage->runs;
     const Run run{xFactor, yFactor, pen, 0};
-    const bool extends = m_runCount > m_storage->lines[m_lineCount - 1].runsBefore &&
-                         runs[m_runCount - 1].sameScale(run);
+    const bool extends = m_runCount > 0 && runs[m_runCount - 1].sameScale(run);
     if (m_dotCount + count > kDots || (!extends && m_runCount == kRuns)) {
-        // No room: what is held goes first, then the batch, as it would have.
+        // No room (a line held since the last dots taken left room for them): every line
+        // held goes before the batch, which is written after them, as it would have been.
         write(pixels);
         batch.write(pixels, xFactor, yFactor, pen);
         return;
@@ -120,41 +124,32 @@ void LineHold::write(const raster::PixelView& pixels)
     if (empty())
         return;
     m_most = most();
-    // The dots of runs of one pen and scale with only covered lines between them are written
-    // together, as if those lines had never been drawn: up to a batch's 64 at a write, from
-    // the hold's own arrays, rather than a run's few.
+    // The dots up to each line that is written, across the covered lines before it, up to
+    // a batch's 64 at a write, from the hold's own arrays, in runs of one pen and scale.
     const Storage& held = *m_storage;
-    const Run* open = nullptr; // the pen and scale of the dots waiting to be written
-    int from = 0;              // the first of them
-    int to = 0;                // one past the last
-    const auto writeOpen = [&] {
-        for (; from < to; from += DotBatch::kCapacity)
-            DotBatch::writeDots(pixels, held.x + from, held.y + from, held.colour + from,
-                                std::min(DotBatch::kCapacity, to - from), open->xFactor,
-                                open->yFactor, open->pen);
-        from = to;
-    };
-    int run = 0;
-    const auto takeRunsTo = [&](int end) {
-        for (; run < end; ++run) {
-            const Run& next = held.runs[run];
-            if (open && !open->sameScale(next))
-                writeOpen();
-            open = &next;
-            to = next.end;
+    int dot = 0; // the first dot not yet written
+    int run = 0; // the run it is in
+    const auto writeDotsTo = [&](int end) {
+        while (dot < end) {
+            while (held.runs[run].end <= dot)
+                ++run;
+            const Run& in = held.runs[run];
+            const int count = std::min({DotBatch::kCapacity, end - dot, in.end - dot});
+            DotBatch::writeDots(pixels, held.x + dot, held.y + dot, held.colour + dot, count,
+                                in.xFactor, in.yFactor, in.pen);
+            dot += count;
         }
     };
     for (int i = 0; i < m_lineCount; ++i) {
         const Line& line = held.lines[i];
-        takeRunsTo(line.runsBefore);
-        if (!line.covered) {
-            writeOpen();
-            raster::drawClipped(pixels, line.pixelEnds(), line.colour, line.style / 2,
-                                (line.style & 1) != 0);
-        }
+        if (line.covered)
+            continue;
+        Q_ASSERT(line.dotsBefore <= m_dotCount); // the batch's dots taken over first
+        writeDotsTo(line.dotsBefore);
+        raster::drawClipped(pixels, line.pixelEnds(), line.colour, line.style / 2,
+                            (line.style & 1) != 0);
     }
-    takeRunsTo(m_runCount);
-    writeOpen();
+    writeDotsTo(m_dotCount);
     clear();
 }
 

@@ -21,7 +21,7 @@ namespace velmora {
 class LineHold {
 public:
     static constexpr int kLines = 4096;
-    // Runs of dots of one pen and scale, each after a line or a change of pen or scale.
+    // Runs of dots of one pen and scale, each after a change of pen or scale of the dots.
     static constexpr int kRuns = 8192;
     static constexpr int kDots = 32768;
 
@@ -41,18 +41,20 @@ public:
     bool empty() const { return m_lineCount == 0; }
 
     // Holds a line clipped for its pen (raster::clipLine), to be written after everything
-    // held before it; an earlier held copy of it is covered. False, and nothing held, for a
-    // line beyond what the hold keeps: a view over 32,639 pixels across or down (whose
-    // clipped ends would not fit in 16 bits), a pen over 127 pixels.
+    // held before it and after the first dotsBefore of the dots the surface's batch still
+    // holds, which come to the hold later (takeDots); an earlier held copy of it is
+    // covered. False, and nothing held, for a line beyond what the hold keeps (a view over
+    // 32,639 pixels across or down, whose clipped ends would not fit in 16 bits; a pen over
+    // 127 pixels) or when it is full: the caller writes everything held, then the line.
     bool hold(const raster::PixelView& pixels, const raster::PixelLine& line, QRgb colour, int pen,
-              bool dotted);
-    // Takes over the dots of the batch, set after the lines held, to be written with the pen
-    // and scale they were set with, and empties the batch; with no line held, it writes
-    // them at once.
+              bool dotted, int dotsBefore);
+    // Takes over the dots of the batch, set after the lines held (but for those a line
+    // counted before itself), to be written with the pen and scale they were set with, and
+    // empties the batch; with no line held, it writes them at once.
     void takeDots(DotBatch& batch, const raster::PixelView& pixels, double xFactor, double yFactor,
                   int pen);
     // Writes everything held, in the order it came, but for the covered lines, and empties
-    // the hold.
+    // the hold. The batch's dots must have been taken over first.
     void write(const raster::PixelView& pixels);
     // Forgets everything held (the pixels it would go to are wiped anyway).
     void drop();
@@ -73,7 +75,7 @@ private:
     struct Line {
         std::uint64_t ends;
         QRgb colour;
-        std::uint16_t runsBefore; // the runs of dots held before it
+        std::uint16_t dotsBefore; // the dots set before it
         std::uint8_t style;       // pen * 2, plus 1 when dotted
         bool covered;
 
@@ -103,6 +105,7 @@ private:
         std::uint16_t latest[kSlots];
     };
     static_assert(sizeof(Storage) < (std::size_t(1) << 20), "a hold of under a megabyte");
+    static_assert(kDots + DotBatch::kCapacity <= 65535, "a line's place among the dots in 16 bits");
 
     static std::size_t slotOf(const Line& line);
     void clear();

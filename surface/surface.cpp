@@ -37,6 +37,7 @@ Surface& Surface::operator=(Surface&& other) noexcept
     m_xFactor = other.m_xFactor;
     m_yFactor = other.m_yFactor;
     m_pen = other.m_pen;
+    m_dotsPen = other.m_dotsPen;
     std::copy(std::begin(other.m_pens), std::end(other.m_pens), std::begin(m_pens));
     m_background = other.m_background;
     // The held dots belong to the pixels, which went with the move.
@@ -90,7 +91,6 @@ void Surface::ScaleHeight(float height)
 
 void Surface::updatePen()
 {
-    writeHeldDots(); // drawn with the pen they were set with
     const int width = m_state.drawWidth;
     m_pen = width >= 0 && width < kKnownPens ? m_pens[width] : m_state.pen();
     updateSlowDots();
@@ -108,9 +108,24 @@ void Surface::writeHeldDots() const
     if (m_dots.size() == 0)
         return;
     if (m_lines.empty())
-        m_dots.write(m_backing.pixels(), m_xFactor, m_yFactor, m_pen);
+        m_dots.write(m_backing.pixels(), m_xFactor, m_yFactor, m_dotsPen);
     else
-        m_lines.takeDots(m_dots, m_backing.pixels(), m_xFactor, m_yFactor, m_pen);
+        m_lines.takeDots(m_dots, m_backing.pixels(), m_xFactor, m_yFactor, m_dotsPen);
+}
+
+void Surface::slowDot(float x, float y, QRgb colour)
+{
+    if (m_recorder || m_deviceRecorder || m_backing.shared()) {
+        setDot(x, y, colour);
+        return;
+    }
+    // Of a new pen: the held dots go with theirs, and the batch takes this one.
+    writeHeldDots();
+    m_dotsPen = m_pen;
+    updateSlowDots();
+    if (m_dots.hold(x, y, colour))
+        writeHeldDots();
+    touch();
 }
 
 void Surface::setBackground(QRgb colour)
@@ -144,17 +159,17 @@ void Surface::Line(float x1, float y1, float x2, float y2, QRgb colour)
         m_recorder->push_back(LineOp{x1, y1, x2, y2, colour, m_state.drawWidth, dotted});
     if (m_deviceRecorder)
         m_deviceRecorder->push_back(deviceOp(DeviceOp::Kind::Line, x1, y1, x2, y2, colour, dotted));
-    writeHeldDots(); // the dots set before the line go before it
     ownPixels();
     raster::PixelLine line;
     if (!raster::clipLine(m_backing.pixels(), x1 * m_xFactor, y1 * m_yFactor, x2 * m_xFactor,
                           y2 * m_yFactor, m_pen, line))
         return;
     // The level lines: slanted, and the same ones again and again (docs/performance.md).
-    // A recorded surface writes each at once, as it writes each dot.
+    // Held, a line keeps its place after the dots set before it, still in their batch. A
+    // recorded surface writes each at once, as it writes each dot.
     if (!(line.slanted() && m_holdingLines && !m_recorder &&
-          m_lines.hold(m_backing.pixels(), line, colour, m_pen, dotted))) {
-        m_lines.write(m_backing.pixels()); // after everything held
+          m_lines.hold(m_backing.pixels(), line, colour, m_pen, dotted, m_dots.size()))) {
+        writeHeld(); // the dots set before the line, and everything held, go before it
         raster::drawClipped(m_backing.pixels(), line, colour, m_pen, dotted);
     }
     touch();

@@ -107,13 +107,13 @@ public:
     }
 
     // The hot path of every curve: the dot waits in a batch of its pen (docs/performance.md).
-    // Every other operation, a change of pen or scale, and image() write the held dots
-    // first (behind the lines held, if any): the order of the pixels is the order of the
-    // calls.
+    // A dot of another pen, a change of scale, every other operation and image() write the
+    // held dots first (behind the lines held, if any), and a held line keeps its place among
+    // them: the order of the pixels is the order of the calls.
     void PSet(float x, float y, QRgb colour)
     {
         if (m_slowDots) {
-            setDot(x, y, colour);
+            slowDot(x, y, colour);
             return;
         }
         if (m_dots.hold(x, y, colour))
@@ -168,7 +168,13 @@ private:
             changed();
     }
     void changed();
-    void updateSlowDots() { m_slowDots = m_recorder || m_deviceRecorder || m_backing.shared(); }
+    void updateSlowDots()
+    {
+        m_slowDots = m_recorder || m_deviceRecorder || m_backing.shared() || m_pen != m_dotsPen;
+    }
+    // A dot that cannot join the batch as it is: recorded, or onto pixels shared with a
+    // copy, or of a pen other than the held dots'.
+    void slowDot(float x, float y, QRgb colour);
     void updatePen();
     void updateFactors();
     // In the image already as far as a caller can tell: writing them changes nothing it sees.
@@ -202,11 +208,14 @@ private:
     // The move assignment names every member.
     DrawingState m_state;
     BackingImage m_backing;
-    // Dots that cannot wait: recorded, or the pixels shared with a copy.
+    // Dots that cannot join the batch at once: slowDot() says why.
     mutable bool m_slowDots = false;
     double m_xFactor = 1.0;
     double m_yFactor = 1.0;
     int m_pen = 1; // the pen's width in device pixels
+    // The pen the held dots were set with: a change of pen leaves them in their batch until
+    // a dot of the new pen comes (a level line changes the pen for itself alone, and back).
+    mutable int m_dotsPen = 1;
     // The pens of the widths the windows draw with, at the present ratio: a level line
     // changes the pen twice.
     static constexpr int kKnownPens = 4;

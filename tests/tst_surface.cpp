@@ -199,6 +199,8 @@ private slots:
     void lastOneWins();
     void heldLinesLandAsDrawnAtOnce_data();
     void heldLinesLandAsDrawnAtOnce();
+    void holdFilledToItsBoundsKeepsTheOrder_data();
+    void holdFilledToItsBoundsKeepsTheOrder();
     void linesBeyondTheHoldAreDrawnAtOnce_data();
     void linesBeyondTheHoldAreDrawnAtOnce();
     void oneRepaintRequestUntilPainted();
@@ -828,6 +830,50 @@ void SurfaceTest::heldLinesLandAsDrawnAtOnce()
     QCOMPARE(held.image(), plain.image());
     QVERIFY(held.mostHeld().lines > 0);
     QCOMPARE(plain.mostHeld().lines, 0);
+}
+
+// The hold is bounded in lines (4,096), dots (32,768) and runs of dots of one pen (8,192):
+// a stream that fills one of them leaves the pixels the surface gives without its hold. The
+// dots go row by row over a view of 45,000 pixels, so that each lands on pixels no earlier
+// dot took and a line written out of its place shows; the lines come back to the same few
+// places, as level lines do.
+void SurfaceTest::holdFilledToItsBoundsKeepsTheOrder_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("dotsPerLine");
+    QTest::addColumn<bool>("penPerDot");
+
+    QTest::newRow("lines: 5,000, three dots after each") << 5000 << 3 << false;
+    QTest::newRow("dots: 40,000 after the first of 2 lines") << 2 << 40000 << false;
+    QTest::newRow("dots first: 4,000 lines, ten dots after each") << 4000 << 10 << false;
+    QTest::newRow("runs: 9,000 of a pen each after a line") << 3 << 9000 << true;
+}
+
+void SurfaceTest::holdFilledToItsBoundsKeepsTheOrder()
+{
+    QFETCH(int, lines);
+    QFETCH(int, dotsPerLine);
+    QFETCH(bool, penPerDot);
+    const QSize area(300, 150);
+    Surface held = pixelSurface(area);
+    Surface plain = pixelSurface(area);
+    plain.setHoldingLines(false);
+    for (Surface* s : {&held, &plain}) {
+        int dot = 0;
+        for (int line = 0; line < lines; ++line) {
+            const float from = static_cast<float>(line % 37 * 3);
+            s->DrawWidth(1);
+            s->Line(from + 0.5f, 0.5f, 299.5f - from, 149.5f, QBColor(line % 7 + 9));
+            for (int i = 0; i < dotsPerLine; ++i, ++dot) {
+                if (penPerDot)
+                    s->DrawWidth(1 + dot % 2);
+                s->PSet(static_cast<float>(dot % 300) + 0.5f,
+                        static_cast<float>(dot / 300 % 150) + 0.5f, QBColor(dot / 300 % 7 + 1));
+            }
+        }
+    }
+    QCOMPARE(held.image(), plain.image());
+    QVERIFY(held.mostHeld().lines > 0);
 }
 
 // The hold keeps a line's ends in 16 bits and its pen in 7: a line on a wider view, or drawn
