@@ -203,7 +203,7 @@ void Form4::CALCOLA()
     // This run's dots, which the walk visits once the run is over.
     plot::DrawnSteps drawn;
     // And the shape of its dots, gathered as they are drawn: a few compares a dot.
-    plot::RunShape shape;
+    plot::ShapeGathering shape;
     const auto step = [&](const plot::BlendStep& at) {
         if (!run.keepGoing(at.k, steps))
             return false;
@@ -223,8 +223,8 @@ void Form4::CALCOLA()
     const std::uint64_t dots = m_runDots.count();
     const plot::RunTold told{dots <= 1 ? firstColour + 1 : Miocolor + 1, dots, end.levelLines,
                              Miocolor + 2, run.cancelled()};
-    m_description.blendRunDrawn(
-        {state, *constants, frame, levelLines, firstColour, end.end.steps, told, shape});
+    m_description.blendRunDrawn({state, *constants, frame, levelLines, firstColour, end.end.steps,
+                                 told, shape.finish(m_runDots, *constants, frame)});
     m_walk.set(trackOf(plot::CurveKind::Blend));
 }
 

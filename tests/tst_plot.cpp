@@ -68,12 +68,23 @@ std::vector<BlendStep> blend(const BlendConstants& constants, const PlotFrame& f
 // A run as the window records it, with the shape of its dots gathered as it draws them.
 BlendRecord recordedRun(const BlendConstants& c, const PlotFrame& frame)
 {
-    RunShape shape;
+    ShapeGathering gathering;
+    DrawnSteps drawn;
     const std::uint64_t steps = traceBlend(c, frame, [&](const BlendStep& s) {
                                     if (s.end == StepEnd::Drawn)
-                                        shape.add(s.k, s.blend);
+                                        gathering.add(s.k, s.blend);
+                                    else
+                                        drawn.skipped(s.k);
                                 }).steps;
-    return {{}, c, frame, false, 0, steps, {2, shape.dots, 0, 3, false, 1}, shape};
+    drawn.finish(steps);
+    return {{},
+            c,
+            frame,
+            false,
+            0,
+            steps,
+            {2, drawn.count(), 0, 3, false, 1},
+            gathering.finish(drawn, c, frame)};
 }
 
 Conic ellipse(double Va, double Vb, const PlotFrame& frame = frame075())
@@ -519,6 +530,9 @@ void PlotGeometryTest::drawnStepsInStretches()
     for (std::uint64_t i = 0; i < steps.count(); ++i)
         visited.push_back(steps.at(i));
     QCOMPARE(visited, (std::vector<double>{0, 1, 2, 5, 6, 9, 10, 11}));
+    // And back from a dot's step to its index.
+    for (std::uint64_t i = 0; i < steps.count(); ++i)
+        QCOMPARE(steps.indexOf(visited[i]), i);
 
     // The first dot need not be the run's first step, nor the last step its last dot.
     steps.clear();
@@ -529,6 +543,8 @@ void PlotGeometryTest::drawnStepsInStretches()
     QCOMPARE(steps.at(0), 3.0);
     QCOMPARE(steps.at(1), 4.0);
     QCOMPARE(steps.at(2), 8.0);
+    QCOMPARE(steps.indexOf(3), std::uint64_t(0));
+    QCOMPARE(steps.indexOf(8), std::uint64_t(2));
 }
 
 void PlotGeometryTest::walkMoves_data()
