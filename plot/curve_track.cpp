@@ -9,6 +9,13 @@ PlotFrame frameOf(const FrameRecord& curves)
     return PlotFrame::forScale(kScaleWidth, heightFor(kScaleWidth, curves.incr));
 }
 
+CurveTrack CurveTrack::none(CurveKind kind)
+{
+    CurveTrack track;
+    track.m_kind = kind;
+    return track;
+}
+
 CurveTrack CurveTrack::blend(const BlendRecord& run, DrawnSteps drawn)
 {
     CurveTrack track;
@@ -88,6 +95,11 @@ TrackDot CurveTrack::dot(std::uint64_t index) const
     const double k = m_drawn.at(index);
     const double previous = index == 0 ? -1.0 : m_drawn.at(index - 1);
     return {blendStepAt(m_constants, m_frame, k).blend, k, k - previous > 1.0};
+}
+
+BlendStep CurveTrack::blendStep(std::uint64_t index) const
+{
+    return blendStepAt(m_constants, m_frame, m_drawn.at(index));
 }
 
 } // namespace velmora::plot

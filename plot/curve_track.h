@@ -27,6 +27,8 @@ class CurveTrack {
 public:
     // No curve: no dots.
     CurveTrack() = default;
+    // No curve of that kind, as where nothing of it is drawn.
+    static CurveTrack none(CurveKind kind);
     // The last blend run, with the steps of it that drew a dot.
     static CurveTrack blend(const BlendRecord& run, DrawnSteps drawn);
     // The ellipse or the parabola of an activation's drawing, its dots as the angle loop
@@ -40,6 +42,9 @@ public:
     std::uint64_t dots() const;
     // index < dots().
     TrackDot dot(std::uint64_t index) const;
+    // The blend step of the dot at that index, of a blend run's track: with its ellipse
+    // point, its parabola point and its weight.
+    BlendStep blendStep(std::uint64_t index) const;
     // Steps after the last dot drew none.
     bool gapAtEnd() const { return m_gapAtEnd; }
 

@@ -53,6 +53,18 @@ public:
         return static_cast<double>(index + gap.skippedBefore + gap.length);
     }
 
+    // The index of the drawn dot of step k, counted from 0: before it, the steps of every
+    // gap that begins before it.
+    std::uint64_t indexOf(double k) const
+    {
+        const auto after =
+            std::upper_bound(m_gaps.begin(), m_gaps.end(), k,
+                             [](double step, const Gap& gap) { return step < gap.first; });
+        const std::uint64_t skipped =
+            after == m_gaps.begin() ? 0 : (after - 1)->skippedBefore + (after - 1)->length;
+        return static_cast<std::uint64_t>(k) - skipped;
+    }
+
 private:
     struct Gap {
         double first;

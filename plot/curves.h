@@ -96,6 +96,7 @@ inline std::optional<Point> parabolaPoint(double Vc, double OX, double OY, doubl
 struct CurveConstants {
     double Va = 0, Vb = 0, Vc = 0, OX = 0, OY = 0;
     float P1 = degreeFactor();
+    friend bool operator==(const CurveConstants&, const CurveConstants&) = default;
 };
 
 template <typename V>
@@ -268,6 +269,8 @@ public:
         ++m_count;
         return false;
     }
+    // Whether the drawn dot of that index, counted from 0 over the run's drawn dots, got one.
+    static bool atDotIndex(std::uint64_t index) { return index % 5 == 4; }
 
 private:
     int m_count = 0;

@@ -104,7 +104,9 @@ Form4::Form4(Navigation& navigation, SharedValues& values)
     Label3->setBuddy(Text2);
     // The drawing comes last in the focus order: a screen reader hears what it shows, and
     // its arrow keys walk the blend curve dot by dot.
-    m_drawing->describeAs(QStringLiteral("Grafico"), [this] { return m_description.text(); });
+    m_drawing->describeAs(
+        QStringLiteral("Grafico"), [this] { return m_description.text(); },
+        [this] { return m_description.brief(); });
     m_drawing->installEventFilter(this);
     setTabOrder(Text2, m_drawing);
     Command3->setFocus();
@@ -200,11 +202,15 @@ void Form4::CALCOLA()
     const double steps = constants->AF0;
     // This run's dots, which the walk visits once the run is over.
     plot::DrawnSteps drawn;
+    // And the shape of its dots, gathered as they are drawn: a few compares a dot.
+    plot::ShapeGathering shape;
     const auto step = [&](const plot::BlendStep& at) {
         if (!run.keepGoing(at.k, steps))
             return false;
         if (at.end != plot::StepEnd::Drawn)
             drawn.skipped(at.k);
+        else
+            shape.add(at.k, at.blend);
         return true;
     };
     const plot::BlendDrawn end =
@@ -212,14 +218,14 @@ void Form4::CALCOLA()
     E1 = end.end.E1;
     drawn.finish(end.end.steps);
     m_runDots = std::move(drawn);
-    m_walk.reset(m_runDots.count());
     // Told in the colours of the run's last dot and line: the index wraps after a run's
     // first dot, so every later dot and every line has the colour of the index it ends on.
     const std::uint64_t dots = m_runDots.count();
     const plot::RunTold told{dots <= 1 ? firstColour + 1 : Miocolor + 1, dots, end.levelLines,
                              Miocolor + 2, run.cancelled()};
-    m_description.blendRunDrawn(
-        {state, *constants, frame, levelLines, firstColour, end.end.steps, told});
+    m_description.blendRunDrawn({state, *constants, frame, levelLines, firstColour, end.end.steps,
+                                 told, shape.finish(m_runDots, *constants, frame)});
+    m_walk.set(trackOf(plot::CurveKind::Blend));
 }
 
 void Form4::tellNews()
@@ -235,47 +241,112 @@ void Form4::tellNews()
 bool Form4::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_drawing && event->type() == QEvent::KeyPress &&
-        walk(static_cast<QKeyEvent*>(event)->key()))
+        drawingKey(*static_cast<QKeyEvent*>(event)))
         return true;
     return FormWindow::eventFilter(watched, event);
 }
 
-bool Form4::walk(int key)
+bool Form4::drawingKey(const QKeyEvent& key)
 {
-    plot::WalkMove move;
-    switch (key) {
+    // With a modifier a key is the menu's or the window's.
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    using plot::WalkMove;
+    switch (key.key()) {
     case Qt::Key_Left:
-        move = plot::WalkMove::Back;
-        break;
+        walk(WalkMove::Back);
+        return true;
     case Qt::Key_Right:
-        move = plot::WalkMove::Forward;
-        break;
+        walk(WalkMove::Forward);
+        return true;
     case Qt::Key_Home:
-        move = plot::WalkMove::First;
-        break;
+        walk(WalkMove::First);
+        return true;
     case Qt::Key_End:
-        move = plot::WalkMove::Last;
-        break;
+        walk(WalkMove::Last);
+        return true;
     case Qt::Key_PageUp:
-        move = plot::WalkMove::BackTen;
-        break;
+        walk(WalkMove::BackTen);
+        return true;
     case Qt::Key_PageDown:
-        move = plot::WalkMove::ForwardTen;
-        break;
+        walk(WalkMove::ForwardTen);
+        return true;
+    case Qt::Key_Up:
+        switchCurve(-1);
+        return true;
+    case Qt::Key_Down:
+        switchCurve(1);
+        return true;
+    case Qt::Key_E:
+    case Qt::Key_P:
+    case Qt::Key_L:
+        tellAtDot(key.key());
+        return true;
+    case Qt::Key_S:
+        m_announcer.announce(m_description.summary());
+        return true;
+    case Qt::Key_D:
+        m_announcer.announce(m_description.text());
+        return true;
     default:
         return false;
     }
-    const plot::BlendRecord* last = m_description.lastRun();
-    const std::optional<std::uint64_t> at = last ? m_walk.move(move) : std::nullopt;
+}
+
+void Form4::walk(plot::WalkMove move)
+{
+    const plot::CurveTrack& track = m_walk.track();
+    const std::optional<std::uint64_t> at = m_walk.move(move);
     if (!at) {
-        m_announcer.announce(plot::emptyWalkText());
-        return true;
+        m_announcer.announce(plot::emptyWalkText(track.kind()));
+        return;
     }
-    const plot::BlendStep step = plot::blendStepAt(last->constants, last->frame, m_runDots.at(*at));
-    const plot::Position position = last->frame.toDrawing(step.blend);
+    const plot::Position position = track.frame().toDrawing(track.dot(*at).at);
     m_drawing->showMarker(position.x, position.y);
-    m_announcer.announce(plot::walkStepText(*at, m_runDots.count(), step));
-    return true;
+    const plot::WalkCues cues = m_walk.cues(*at);
+    m_announcer.announce(track.kind() == plot::CurveKind::Blend
+                             ? plot::walkStepText(*at, track.dots(), track.blendStep(*at), cues)
+                             : plot::curveDotText(track, *at, cues));
+}
+
+void Form4::switchCurve(int by)
+{
+    constexpr int kCurves = 3;
+    const int now = static_cast<int>(m_walk.track().kind());
+    m_walk.set(trackOf(static_cast<plot::CurveKind>((now + by + kCurves) % kCurves)));
+    m_drawing->clearMarker();
+    m_announcer.announce(plot::switchText(m_walk.track()));
+}
+
+plot::CurveTrack Form4::trackOf(plot::CurveKind kind) const
+{
+    if (kind == plot::CurveKind::Blend) {
+        const plot::BlendRecord* run = m_description.lastRun();
+        return run ? plot::CurveTrack::blend(*run, m_runDots) : plot::CurveTrack::none(kind);
+    }
+    const plot::FrameRecord* curves = m_description.lastCurves();
+    if (!curves)
+        return plot::CurveTrack::none(kind);
+    return kind == plot::CurveKind::Ellipse ? plot::CurveTrack::ellipse(*curves)
+                                            : plot::CurveTrack::parabola(*curves);
+}
+
+void Form4::tellAtDot(int key)
+{
+    const plot::CurveTrack& track = m_walk.track();
+    const std::optional<std::uint64_t> at = m_walk.at();
+    const plot::BlendRecord* run = m_description.lastRun();
+    if (track.kind() != plot::CurveKind::Blend)
+        return m_announcer.announce(plot::onlyOnBlendText());
+    if (!at || !run)
+        return m_announcer.announce(plot::noDotChosenText());
+    const plot::BlendStep step = track.blendStep(*at);
+    if (key == Qt::Key_E)
+        return m_announcer.announce(plot::ellipsePointText(step, track.frame()));
+    if (key == Qt::Key_P)
+        return m_announcer.announce(plot::parabolaPointText(step, track.frame()));
+    m_announcer.announce(
+        plot::levelLineText(step, run->levelLines && plot::LevelLineCadence::atDotIndex(*at)));
 }
 
 void Form4::Command1_Click()
@@ -288,7 +359,7 @@ void Form4::Command2_Click()
     surface().Cls();
     m_drawing->clearMarker();
     m_runDots.clear();
-    m_walk.reset(0);
+    m_walk.set(plot::CurveTrack());
     m_description.cleared();
     Form_Activate();
 }

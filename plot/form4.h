@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plot/curve_shape.h"
+#include "plot/curve_track.h"
 #include "plot/curve_walk.h"
 #include "plot/curves.h"
 #include "plot/plot_description.h"
@@ -12,6 +14,7 @@
 
 #include <optional>
 
+class QKeyEvent;
 class QLineEdit;
 
 namespace velmora {
@@ -38,6 +41,10 @@ public:
     void LeggiText2();
     void CALCOLA();
 
+    // The curve the walk goes along: the last blend run, or the last activation's ellipse
+    // or parabola.
+    const plot::CurveTrack& walkedTrack() const { return m_walk.track(); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -46,8 +53,17 @@ private:
     // What the last action drew, told to a screen reader once the action is over; the
     // drawing's description tells all that is on it.
     void tellNews();
-    // A step of the walk along the last blend run, from the keys of the focused drawing.
-    bool walk(int key);
+    // The keys of the focused drawing, all of them here: the walk, the switch of curve,
+    // what lies at the walk's dot, the summary and the history.
+    bool drawingKey(const QKeyEvent& key);
+    // A step of the walk along the walked curve.
+    void walk(plot::WalkMove move);
+    // Up and Down: the previous or the next of the blend curve, the ellipse and the parabola.
+    void switchCurve(int by);
+    plot::CurveTrack trackOf(plot::CurveKind kind) const;
+    // E, P and L: the ellipse point, the parabola point and the level line of the blend
+    // step the walk stands on.
+    void tellAtDot(int key);
     // The constants of a blend run, or none while any of them is not a number: an
     // activation stopped at a refused O', or copied a refused entry, or none has yet set
     // the plot centre.
@@ -79,7 +95,7 @@ private:
     // The steps of the last blend run that drew a dot; the run itself is the description's
     // last.
     plot::DrawnSteps m_runDots;
-    plot::CurveWalk m_walk;
+    plot::WalkedCurve m_walk;
 };
 
 } // namespace velmora

@@ -1,50 +1,31 @@
 #include "plot/plot_description.h"
 
-#include "surface/numbers.h"
+#include "plot/spoken_numbers.h"
 #include "surface/palette.h"
 
-#include <QLocale>
 #include <QStringList>
 
-#include <cmath>
 #include <utility>
 
 namespace velmora::plot {
 
 namespace {
 
-QLocale italian()
-{
-    QLocale locale(QLocale::Italian, QLocale::Italy);
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
-}
-
-// A constant as the user typed it, up to 15 significant digits.
-QString number(double value)
-{
-    return numberToText(value, italian());
-}
-
-// A value rounded to a few decimals; one that rounds to zero is written without a sign.
-QString fixed(double value, int decimals)
-{
-    const double scale = std::pow(10.0, decimals);
-    if (std::round(std::abs(value) * scale) == 0.0)
-        value = 0.0;
-    return italian().toString(value, 'f', decimals);
-}
+using spoken::count;
+using spoken::number;
 
 QString colour(int index)
 {
     return QString::fromLatin1(colourName(index));
 }
 
-QString count(std::uint64_t n, const char* one, const char* many)
+// The latest record of that kind.
+template <class Record, class Records> const Record* lastOf(const Records& records)
 {
-    if (n == 1)
-        return QStringLiteral("1 ") + QString::fromUtf8(one);
-    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(many);
+    for (auto entry = records.rbegin(); entry != records.rend(); ++entry)
+        if (const auto* record = std::get_if<Record>(&entry->record))
+            return record;
+    return nullptr;
 }
 
 } // namespace
@@ -76,15 +57,29 @@ void PlotDescription::add(PlotRecord drawing)
 
 const BlendRecord* PlotDescription::lastRun() const
 {
-    const auto& entries = m_records.entries();
-    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
-        if (const auto* run = std::get_if<BlendRecord>(&entry->record))
-            return run;
-    return nullptr;
+    return lastOf<BlendRecord>(m_records.entries());
+}
+
+const FrameRecord* PlotDescription::lastCurves() const
+{
+    return lastOf<FrameRecord>(m_records.entries());
+}
+
+std::vector<Conic> PlotDescription::conics() const
+{
+    std::vector<Conic> conics;
+    for (const auto& entry : m_records.entries())
+        if (const auto* curves = std::get_if<FrameRecord>(&entry.record))
+            for (const Conic& conic : {ellipseOf(*curves), parabolaOf(*curves)}) {
+                std::erase(conics, conic);
+                conics.push_back(conic);
+            }
+    return conics;
 }
 
 PlotDescription::News PlotDescription::takeNews()
 {
+    m_news.conics = conics();
     return std::exchange(m_news, News{});
 }
 
@@ -93,6 +88,18 @@ QString PlotDescription::News::text() const
     QStringList parts;
     if (cleared)
         parts << QStringLiteral("Grafico cancellato.");
+    const BlendRecord* run = nullptr;
+    const FrameRecord* curves = nullptr;
+    for (const PlotRecord& drawing : drawings) {
+        if (const auto* r = std::get_if<BlendRecord>(&drawing))
+            run = r;
+        else
+            curves = &std::get<FrameRecord>(drawing);
+    }
+    if (run && run->shape.dots > 0)
+        parts << runShapeNews(*run);
+    if (curves)
+        parts << meetingText(conics, *curves, false);
     for (const PlotRecord& drawing : drawings)
         parts << sentence(drawing);
     return parts.join(QLatin1Char(' '));
@@ -141,16 +148,26 @@ QString PlotDescription::text() const
     return parts.join(QLatin1Char(' '));
 }
 
-QString walkStepText(std::uint64_t index, std::uint64_t dots, const BlendStep& step)
+QString PlotDescription::brief() const
 {
-    return QStringLiteral("passo %1 di %2, peso %3, x %4, y %5")
-        .arg(QString::number(index + 1), QString::number(dots), fixed(step.t, 2),
-             fixed(step.blend.x, 1), fixed(step.blend.y, 1));
+    const auto& entries = m_records.entries();
+    if (entries.empty())
+        return text();
+    return briefText(sentence(entries.back().record));
 }
 
-QString emptyWalkText()
+QString PlotDescription::summary() const
 {
-    return QStringLiteral("La curva intermedia non ha punti da esplorare.");
+    const BlendRecord* run = lastRun();
+    const FrameRecord* curves = lastCurves();
+    if (!run && !curves)
+        return text();
+    QStringList parts;
+    if (run)
+        parts << runShapeText(*run);
+    if (curves)
+        parts << parabolaShapeText(*curves) << meetingText(conics(), *curves, true);
+    return parts.join(QLatin1Char(' '));
 }
 
 } // namespace velmora::plot

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plot/curve_shape.h"
+#include "plot/curve_words.h"
 #include "plot/curves.h"
 #include "plot/plot_drawing.h"
 #include "shell/drawing_records.h"
@@ -26,10 +28,13 @@ public:
     static constexpr std::size_t kToldInFull = 16;
 
     // What one command drew, or that it cleared, put into words only when a screen reader
-    // reads them.
+    // reads them: first the shape of its blend run and where its curves meet the others on
+    // the drawing, then each drawing.
     struct News {
         bool cleared = false;
         std::vector<PlotRecord> drawings;
+        // The conics on the drawing once it was drawn.
+        std::vector<Conic> conics = {};
         bool empty() const { return !cleared && drawings.empty(); }
         QString text() const;
     };
@@ -41,11 +46,18 @@ public:
 
     // The drawings the figure holds, in the order drawn, to draw it again.
     std::vector<PlotRecord> drawn() const { return m_records.drawn(); }
-    // The last blend run: none after a clear.
+    // The last blend run, and the last activation's curves: none after a clear.
     const BlendRecord* lastRun() const;
+    const FrameRecord* lastCurves() const;
+    // The ellipses and parabolas on the drawing, each once, in the order last drawn.
+    std::vector<Conic> conics() const;
 
-    // The whole description.
+    // The whole description: the history of the drawing since its last clear.
     QString text() const;
+    // What the drawing says as it gets the focus: its latest drawing and the keys.
+    QString brief() const;
+    // The shape of the last run and of the last curves, and where the curves meet.
+    QString summary() const;
     // What was drawn or cleared since the news was last taken; taking it starts it anew.
     News takeNews();
 
@@ -58,12 +70,5 @@ private:
     int m_runs = 0;
     News m_news;
 };
-
-// One step of the walk along the curve: "passo 12 di 171, peso 0,21, x 12,3, y 4,5", the
-// step counted from 1 over the run's dots, the weight to two decimals and the blend point
-// in plot units to one.
-QString walkStepText(std::uint64_t index, std::uint64_t dots, const BlendStep& step);
-// What a walk says when the last run drew nothing to walk along.
-QString emptyWalkText();
 
 } // namespace velmora::plot

@@ -4,12 +4,6 @@ namespace velmora::plot {
 
 namespace {
 
-bool sameCurves(const CurveConstants& a, const CurveConstants& b)
-{
-    return a.Va == b.Va && a.Vb == b.Vb && a.Vc == b.Vc && a.OX == b.OX && a.OY == b.OY &&
-           a.P1 == b.P1;
-}
-
 bool sameConstants(const BlendConstants& a, const BlendConstants& b)
 {
     return a.Va == b.Va && a.Vb == b.Vb && a.Vc == b.Vc && a.AF0 == b.AF0 && a.AF1 == b.AF1 &&
@@ -42,7 +36,7 @@ bool covers(const PlotRecord& later, const PlotRecord& earlier)
     if (const auto* a = std::get_if<FrameRecord>(&later)) {
         const auto& b = std::get<FrameRecord>(earlier);
         return activationStart(a->state) == activationStart(b.state) && a->incr == b.incr &&
-               sameCurves(a->curves, b.curves);
+               a->curves == b.curves;
     }
     const auto& a = std::get<BlendRecord>(later);
     const auto& b = std::get<BlendRecord>(earlier);

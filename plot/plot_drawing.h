@@ -5,6 +5,7 @@
 // figure again. The records of its drawings hold the inputs each one was drawn from.
 
 #include "plot/curves.h"
+#include "plot/run_shape.h"
 #include "surface/drawing_state.h"
 #include "surface/palette.h"
 
@@ -119,7 +120,7 @@ struct RunTold {
 };
 
 // A blend run, with the colour index it started from and the steps it took (fewer than
-// BETA0 + 1 when it was cancelled).
+// BETA0 + 1 when it was cancelled), and the shape of its drawn dots.
 struct BlendRecord {
     DrawingState state;
     BlendConstants constants;
@@ -128,6 +129,7 @@ struct BlendRecord {
     std::int16_t firstColour;
     std::uint64_t steps;
     RunTold told;
+    RunShape shape = {};
 };
 
 using PlotRecord = std::variant<FrameRecord, BlendRecord>;

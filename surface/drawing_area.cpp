@@ -32,9 +32,11 @@ DrawingArea::DrawingArea(QWidget* window) : QWidget(window)
     followWindow();
 }
 
-void DrawingArea::describeAs(const QString& name, std::function<QString()> description)
+void DrawingArea::describeAs(const QString& name, std::function<QString()> description,
+                             std::function<QString()> spoken)
 {
     m_description = std::move(description);
+    m_spoken = std::move(spoken);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(name);
 }
@@ -153,7 +155,7 @@ QString DrawingAreaAccessible::text(QAccessible::Text t) const
 {
     const auto* area = static_cast<const DrawingArea*>(widget());
     if (t == QAccessible::Description && area->isDescribed())
-        return area->description();
+        return area->spokenDescription();
     return QAccessibleWidget::text(t);
 }
 

@@ -22,11 +22,15 @@ public:
     const Surface& surface() const { return m_surface; }
 
     // Makes the drawing a graphic that the keyboard reaches and a screen reader names, and
-    // describes with what the window says it shows, asked for only when a screen reader
-    // reads it; descriptionChanged() lets the screen reader know it has changed.
-    void describeAs(const QString& name, std::function<QString()> description);
+    // describes with what the window says it shows (a saved file carries it too), asked for
+    // only when it is read. Where the whole would be long to listen to, spoken is what a
+    // screen reader hears each time the drawing gets the focus instead. descriptionChanged()
+    // lets the screen reader know it has changed.
+    void describeAs(const QString& name, std::function<QString()> description,
+                    std::function<QString()> spoken = {});
     bool isDescribed() const { return static_cast<bool>(m_description); }
     QString description() const { return m_description ? m_description() : QString(); }
+    QString spokenDescription() const { return m_spoken ? m_spoken() : description(); }
     void descriptionChanged();
 
     // A ring round one position of the user scale, for those who watch a blind classmate
@@ -53,6 +57,7 @@ private:
 
     Surface m_surface;
     std::function<QString()> m_description;
+    std::function<QString()> m_spoken;
     std::optional<QPointF> m_marker;
 };
 

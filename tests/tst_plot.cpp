@@ -1,7 +1,10 @@
 // The plot's geometry without a window: the frame, the angle loop of the ellipse and the
-// parabola, the blend steps and the cadence of the level lines; and the walk along a run's
-// drawn dots, with the words each step is told in.
+// parabola, the blend steps and the cadence of the level lines; the shape of a run and
+// where the curves meet; and the walk along a run's drawn dots, with the words each step
+// is told in.
+#include "plot/curve_shape.h"
 #include "plot/curve_walk.h"
+#include "plot/curve_words.h"
 #include "plot/curves.h"
 #include "plot/plot_description.h"
 
@@ -62,6 +65,38 @@ std::vector<BlendStep> blend(const BlendConstants& constants, const PlotFrame& f
     return steps;
 }
 
+// A run as the window records it, with the shape of its dots gathered as it draws them.
+BlendRecord recordedRun(const BlendConstants& c, const PlotFrame& frame)
+{
+    ShapeGathering gathering;
+    DrawnSteps drawn;
+    const std::uint64_t steps = traceBlend(c, frame, [&](const BlendStep& s) {
+                                    if (s.end == StepEnd::Drawn)
+                                        gathering.add(s.k, s.blend);
+                                    else
+                                        drawn.skipped(s.k);
+                                }).steps;
+    drawn.finish(steps);
+    return {{},
+            c,
+            frame,
+            false,
+            0,
+            steps,
+            {2, drawn.count(), 0, 3, false, 1},
+            gathering.finish(drawn, c, frame)};
+}
+
+Conic ellipse(double Va, double Vb, const PlotFrame& frame = frame075())
+{
+    return {CurveKind::Ellipse, {Va, Vb, 10, 30, 20, degreeFactor()}, frame};
+}
+
+Conic parabola(double Vc, double OX, double OY, const PlotFrame& frame = frame075())
+{
+    return {CurveKind::Parabola, {15, 10, Vc, OX, OY, degreeFactor()}, frame};
+}
+
 int countEnds(const std::vector<BlendStep>& steps, StepEnd end)
 {
     return static_cast<int>(std::count_if(steps.begin(), steps.end(),
@@ -98,6 +133,14 @@ private slots:
     void walkStepText();
     void descriptionOfManyDrawings();
     void recordsStayShortAndTellEveryDrawing();
+
+    void runShape_data();
+    void runShape();
+    void meetingPoints_data();
+    void meetingPoints();
+    void polynomialRoots_data();
+    void polynomialRoots();
+    void medianStepOfLongCurves();
 };
 
 void PlotGeometryTest::degreeFactorAndFrame()
@@ -487,6 +530,9 @@ void PlotGeometryTest::drawnStepsInStretches()
     for (std::uint64_t i = 0; i < steps.count(); ++i)
         visited.push_back(steps.at(i));
     QCOMPARE(visited, (std::vector<double>{0, 1, 2, 5, 6, 9, 10, 11}));
+    // And back from a dot's step to its index.
+    for (std::uint64_t i = 0; i < steps.count(); ++i)
+        QCOMPARE(steps.indexOf(visited[i]), i);
 
     // The first dot need not be the run's first step, nor the last step its last dot.
     steps.clear();
@@ -497,6 +543,8 @@ void PlotGeometryTest::drawnStepsInStretches()
     QCOMPARE(steps.at(0), 3.0);
     QCOMPARE(steps.at(1), 4.0);
     QCOMPARE(steps.at(2), 8.0);
+    QCOMPARE(steps.indexOf(3), std::uint64_t(0));
+    QCOMPARE(steps.indexOf(8), std::uint64_t(2));
 }
 
 void PlotGeometryTest::walkMoves_data()
@@ -656,6 +704,251 @@ void PlotGeometryTest::recordsStayShortAndTellEveryDrawing()
     description.cleared();
     QVERIFY(description.drawn().empty());
     QVERIFY(!description.lastRun());
+}
+
+void PlotGeometryTest::runShape_data()
+{
+    QTest::addColumn<BlendConstants>("constants");
+    QTest::addColumn<int>("dots");
+    QTest::addColumn<int>("highest"); // counted from 1 over the drawn dots, as the walk tells
+    QTest::addColumn<int>("lowest");
+    QTest::addColumn<QRectF>("range"); // x, y from the lowest, width and height
+    QTest::addColumn<double>("widest");
+    QTest::addColumn<int>("widestTo");
+    QTest::addColumn<QString>("parabola");
+    QTest::addColumn<QString>("text");
+
+    const auto with = [](double Va, double Vb, double Vc, double AF0, double AF1, double AFn) {
+        return BlendConstants{Va, Vb, Vc, AF0, AF1, AFn, 30, 20, degreeFactor()};
+    };
+    QTest::newRow("the defaults: highest at its dot 91 of 171")
+        << defaults() << 171 << 91 << 1 << QRectF(15.171, 0.305, 12.279, 17.953) << 0.4994 << 1
+        << "La parabola si apre verso destra, con il vertice in x 25,0, y 20,0."
+        << "Curva intermedia 1, 171 punti, dall'ellisse in x 15,2, y 0,3 alla parabola in x "
+           "27,4, y 13,0. Il punto più alto è il passo 91, in x 18,7, y 18,3; il più basso il "
+           "passo 1, in x 15,2, y 0,3. x va da 15,2 a 27,4, y da 0,3 a 18,3. Nessun passo fuori "
+           "dal grafico. Il salto più lungo fra due punti vicini è di 0,5, fra i passi 1 e 2.";
+    // The first steps jump from x 59,4 to 42,5 across the plot.
+    QTest::newRow("25 x 8, p 5, BETA0 60, BETA1 5, BETAn 300")
+        << with(25, 8, 5, 60, 5, 300) << 61 << 41 << 1 << QRectF(25.999, 3.521, 33.396, 13.838)
+        << 16.8979 << 1 << "La parabola si apre verso destra, con il vertice in x 27,5, y 20,0."
+        << "Curva intermedia 1, 61 punti, dall'ellisse in x 59,4, y 3,5 alla parabola in x "
+           "35,0, y 11,3. Il punto più alto è il passo 41, in x 26,6, y 17,4; il più basso il "
+           "passo 1, in x 59,4, y 3,5. x va da 26,0 a 59,4, y da 3,5 a 17,4. Nessun passo fuori "
+           "dal grafico. Il salto più lungo fra due punti vicini è di 16,9, fra i passi 1 e 2.";
+    // Opening to the left, the parabola takes the curve up to its last dot.
+    QTest::newRow("a negative p")
+        << with(15, 10, -10, 170, 75, 250) << 171 << 171 << 1
+        << QRectF(15.106, 0.064, 18.169, 26.937) << 0.2681 << 7
+        << "La parabola si apre verso sinistra, con il vertice in x 35,0, y 20,0."
+        << "Curva intermedia 1, 171 punti, dall'ellisse in x 15,1, y 0,1 alla parabola in x "
+           "32,5, y 27,0. Il punto più alto è il passo 171, in x 32,5, y 27,0; il più basso il "
+           "passo 1, in x 15,1, y 0,1. x va da 15,1 a 33,3, y da 0,1 a 27,0. Nessun passo fuori "
+           "dal grafico. Il salto più lungo fra due punti vicini è di 0,3, fra i passi 7 e 8.";
+    // Every step's parabola point is one: the curve climbs to it, and the last dot falls
+    // back a little from the one before.
+    QTest::newRow("BETA1 equal to BETAn")
+        << with(15, 10, 10, 170, 120, 120) << 171 << 170 << 1
+        << QRectF(15.108, 0.238, 11.559, 25.536) << 0.4228 << 1
+        << "La parabola si apre verso destra, con il vertice in x 25,0, y 20,0."
+        << "Curva intermedia 1, 171 punti, dall'ellisse in x 15,1, y 0,2 alla parabola in x "
+           "26,7, y 25,8. Il punto più alto è il passo 170, in x 26,7, y 25,8; il più basso il "
+           "passo 1, in x 15,1, y 0,2. x va da 15,1 a 26,7, y da 0,2 a 25,8. Nessun passo fuori "
+           "dal grafico. Il salto più lungo fra due punti vicini è di 0,4, fra i passi 1 e 2.";
+    // Steps whose dots fall beyond the frame are counted; the curve starts inside it, away
+    // from the ellipse.
+    QTest::newRow("an ellipse wider than the plot")
+        << with(100, 10, 10, 170, 75, 250) << 145 << 65 << 1 << QRectF(16.3, 10.2, 58.4, 8.1) << 1.2
+        << 6 << QString()
+        << "Curva intermedia 1, 145 punti, da x 74,7, y 10,2 alla parabola in x 27,4, y 13,0. "
+           "Il punto più alto è il passo 65, in x 18,7, y 18,3; il più basso il passo 1, in x "
+           "74,7, y 10,2. x va da 16,3 a 74,7, y da 10,2 a 18,3. 26 passi fuori dal grafico. Il "
+           "salto più lungo fra due punti vicini è di 1,2, fra i passi 6 e 7.";
+}
+
+void PlotGeometryTest::runShape()
+{
+    QFETCH(BlendConstants, constants);
+    QFETCH(int, dots);
+    QFETCH(int, highest);
+    QFETCH(int, lowest);
+    QFETCH(QRectF, range);
+    QFETCH(double, widest);
+    QFETCH(int, widestTo);
+    QFETCH(QString, parabola);
+    QFETCH(QString, text);
+    const BlendRecord run = recordedRun(constants, frame075());
+    const RunShape& shape = run.shape;
+    QCOMPARE(shape.dots, std::uint64_t(dots));
+    QCOMPARE(int(shape.highest.index) + 1, highest);
+    QCOMPARE(int(shape.lowest.index) + 1, lowest);
+    // To the digits typed in the row.
+    const double digits = range.width() == std::round(range.width() * 10) / 10 ? 0.06 : 1e-3;
+    QVERIFY(std::abs(shape.minX - range.x()) < digits);
+    QVERIFY(std::abs(shape.maxX - range.right()) < digits);
+    QVERIFY(std::abs(shape.lowest.at.y - range.y()) < digits);
+    QVERIFY(std::abs(shape.highest.at.y - range.bottom()) < digits);
+    QVERIFY(std::abs(std::sqrt(shape.widestSquared) - widest) < digits);
+    QCOMPARE(int(shape.widestTo.index), widestTo);
+    // The ends are the run's first and last drawn dots.
+    QCOMPARE(shape.first.index, std::uint64_t(0));
+    QCOMPARE(shape.last.index, shape.dots - 1);
+    if (!parabola.isEmpty())
+        QCOMPARE(parabolaShapeText({{},
+                                    0.75,
+                                    {constants.Va, constants.Vb, constants.Vc, constants.OX,
+                                     constants.OY, constants.P1},
+                                    0}),
+                 parabola);
+    QCOMPARE(runShapeText(run), text);
+}
+
+void PlotGeometryTest::meetingPoints_data()
+{
+    QTest::addColumn<Conic>("a");
+    QTest::addColumn<Conic>("b");
+    QTest::addColumn<std::vector<Point>>("points");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("the defaults do not meet")
+        << ellipse(15, 10) << parabola(10, 30, 20) << std::vector<Point>{} << QString();
+    QTest::newRow("two ellipses 15 x 10 and 25 x 8")
+        << ellipse(15, 10) << ellipse(25, 8)
+        << std::vector<Point>{{-10.259117, -7.295372},
+                              {-10.259117, 7.295372},
+                              {10.259117, -7.295372},
+                              {10.259117, 7.295372}}
+        << "L'ellisse 15 × 10 e l'ellisse 25 × 8 si incontrano in quattro punti, x ±10,3, y "
+           "±7,3.";
+    QTest::newRow("ellipses touching on the x axis")
+        << ellipse(15, 10) << ellipse(15, 8) << std::vector<Point>{{-15, 0}, {15, 0}} << QString();
+    QTest::newRow("the same ellipse")
+        << ellipse(15, 10) << ellipse(-15, 10) << std::vector<Point>{} << QString();
+    QTest::newRow("an ellipse and a parabola")
+        << ellipse(15, 10) << parabola(5, 0, 0)
+        << std::vector<Point>{{5.934659, -9.184040}, {5.934659, 9.184040}}
+        << "L'ellisse 15 × 10 e la parabola con p 5 e fuoco in x 0, y 0 si incontrano in due "
+           "punti, x 5,9, y ±9,2.";
+    QTest::newRow("at the ends of the ellipse's height")
+        << ellipse(15, 10) << parabola(10, 0, 0) << std::vector<Point>{{0, -10}, {0, 10}}
+        << QString();
+    QTest::newRow("a parabola touching the ellipse at its vertex")
+        << ellipse(15, 10) << parabola(10, 20, 0) << std::vector<Point>{{15, 0}}
+        << "L'ellisse 15 × 10 e la parabola con p 10 e fuoco in x 20, y 0 si incontrano in un "
+           "punto, x 15,0, y 0,0.";
+    QTest::newRow("a negative p opens towards the ellipse")
+        << parabola(-10, 0, 0) << ellipse(15, 10) << std::vector<Point>{{0, -10}, {0, 10}}
+        << QString();
+    QTest::newRow("two parabolas about one focus")
+        << parabola(10, 30, 20) << parabola(-10, 30, 20) << std::vector<Point>{{30, 10}, {30, 30}}
+        << "La parabola con p 10 e fuoco in x 30, y 20 e la parabola con p -10 e fuoco in x 30, "
+           "y 20 si incontrano in due punti: x 30,0, y 10,0 e x 30,0, y 30,0.";
+    QTest::newRow("meeting beyond the frame")
+        << ellipse(100, 5) << ellipse(90, 8) << std::vector<Point>{} << QString();
+    // The parabola's dot at an angle is hidden with the ellipse's dot of that angle: at 72
+    // degrees about O', where the ellipse of its drawing, 45 high, rises above the frame.
+    // Its vertex touches the ellipse at (-5, 0), where the other ellipse lies in the frame.
+    const PlotFrame low = PlotFrame::forScale(150, heightFor(150, 0.55));
+    const auto drawnWith = [&](double Vb) {
+        return Conic{CurveKind::Parabola, {15, Vb, 10, 0, 0, degreeFactor()}, low};
+    };
+    QTest::newRow("a parabola's dots hidden with the ellipse's")
+        << ellipse(5, 30, low) << drawnWith(45) << std::vector<Point>{{-5, 0}} << QString();
+    QTest::newRow("the same parabola with the ellipse inside")
+        << ellipse(5, 30, low) << drawnWith(40)
+        << std::vector<Point>{{-5, 0}, {4.444444, -13.743685}, {4.444444, 13.743685}}
+        << "L'ellisse 5 × 30 e la parabola con p 10 e fuoco in x 0, y 0 si incontrano in tre "
+           "punti: x -5,0, y 0,0; x 4,4, y -13,7 e x 4,4, y 13,7.";
+}
+
+void PlotGeometryTest::meetingPoints()
+{
+    QFETCH(Conic, a);
+    QFETCH(Conic, b);
+    QFETCH(std::vector<Point>, points);
+    QFETCH(QString, text);
+    const std::vector<Point> met = velmora::plot::meetingPoints(a, b);
+    QCOMPARE(met.size(), points.size());
+    for (std::size_t i = 0; i < met.size(); ++i) {
+        QVERIFY2(std::abs(met[i].x - points[i].x) < 1e-5, qPrintable(QString::number(met[i].x)));
+        QVERIFY2(std::abs(met[i].y - points[i].y) < 1e-5, qPrintable(QString::number(met[i].y)));
+    }
+    // Either way round.
+    QCOMPARE(velmora::plot::meetingPoints(b, a).size(), points.size());
+    if (text.isEmpty())
+        return;
+    // Told as two earlier curves on the drawing, under the latest ellipse and parabola,
+    // which meet nothing, collapsed onto a segment and a point.
+    const velmora::plot::FrameRecord latest{{}, 0.75, {0, 10, 0, 30, 20, degreeFactor()}, 0};
+    const std::vector<Conic> conics{a, b, ellipseOf(latest), parabolaOf(latest)};
+    QCOMPARE(meetingText(conics, latest, true),
+             "L'ellisse e la parabola non si incontrano. " + text);
+    // The news tells only what meets the latest curves.
+    QCOMPARE(meetingText(conics, latest, false),
+             QStringLiteral("L'ellisse e la parabola non si incontrano."));
+}
+
+void PlotGeometryTest::polynomialRoots_data()
+{
+    QTest::addColumn<std::vector<double>>("coefficients"); // from the constant term up
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<std::vector<double>>("roots");
+    QTest::newRow("a quartic with four roots") << std::vector<double>{24, -50, 35, -10, 1} << -10.0
+                                               << 10.0 << std::vector<double>{1, 2, 3, 4};
+    QTest::newRow("only those inside")
+        << std::vector<double>{24, -50, 35, -10, 1} << 1.5 << 3.5 << std::vector<double>{2, 3};
+    QTest::newRow("a double root, touching")
+        << std::vector<double>{4, -4, 1} << -10.0 << 10.0 << std::vector<double>{2};
+    QTest::newRow("a root at an end")
+        << std::vector<double>{-1, 0, 1} << 0.0 << 1.0 << std::vector<double>{1};
+    QTest::newRow("none") << std::vector<double>{1, 0, 1} << -10.0 << 10.0 << std::vector<double>{};
+    QTest::newRow("a constant") << std::vector<double>{0, 0, 0} << -1.0 << 1.0
+                                << std::vector<double>{};
+}
+
+void PlotGeometryTest::polynomialRoots()
+{
+    QFETCH(std::vector<double>, coefficients);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(std::vector<double>, roots);
+    const std::vector<double> found = realRoots(coefficients, from, to);
+    QCOMPARE(found.size(), roots.size());
+    for (std::size_t i = 0; i < found.size(); ++i)
+        QVERIFY2(std::abs(found[i] - roots[i]) < 1e-7, qPrintable(QString::number(found[i])));
+}
+
+void PlotGeometryTest::medianStepOfLongCurves()
+{
+    // A short curve: the exact median of its steps. BETA0 60 of the 25 x 8 ellipse: 60
+    // steps, the middle two 0,362 and 0,375 long.
+    const BlendConstants c{25, 8, 5, 60, 5, 300, 30, 20, degreeFactor()};
+    const BlendRecord run = recordedRun(c, frame075());
+    DrawnSteps all;
+    all.finish(run.steps);
+    QVERIFY(std::abs(medianStep(CurveTrack::blend(run, all)) - 0.3685) < 1e-4);
+
+    // A run of ten million steps, measured over an even sample of its steps: within a
+    // hundredth of the exact median, which the sample's steps, spread over the whole run,
+    // follow closely.
+    BlendConstants longRun = defaults();
+    longRun.AF0 = 1e7;
+    std::vector<double> steps;
+    Point before{kNaN, kNaN};
+    traceBlend(longRun, frame075(), [&](const BlendStep& s) {
+        if (!std::isnan(before.x))
+            steps.push_back(std::hypot(s.blend.x - before.x, s.blend.y - before.y));
+        before = s.blend;
+    });
+    std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() / 2), steps.end());
+    const double exact = steps[steps.size() / 2];
+    DrawnSteps drawn;
+    drawn.finish(std::uint64_t(1e7) + 1);
+    const BlendRecord longRecord{{}, longRun, frame075(), false, 0, std::uint64_t(1e7) + 1, {}};
+    const double sampled = medianStep(CurveTrack::blend(longRecord, drawn));
+    QVERIFY2(std::abs(sampled - exact) < 0.01 * exact,
+             qPrintable(QStringLiteral("%1 %2").arg(sampled).arg(exact)));
 }
 
 QTEST_APPLESS_MAIN(PlotGeometryTest)

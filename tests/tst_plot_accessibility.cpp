@@ -1,7 +1,9 @@
 // What a student who cannot see the plot window hears of it: the drawing is a graphic named
-// "Grafico" whose description tells what is drawn on it, each command tells what it drew,
-// and the keys of the focused drawing walk the last blend run dot by dot, with a ring for
-// those watching that is never part of the drawing.
+// "Grafico" whose short description tells its latest drawing and its keys, each command
+// tells the shape of what it drew and what it drew, D tells the whole history and S the
+// shape of the curves and where they meet; the keys of the focused drawing walk the last
+// blend run, the ellipse or the parabola dot by dot, with cues of its course and a ring
+// for those watching that is never part of the drawing.
 #include "app/program.h"
 #include "calibration/form2.h"
 #include "entry/form3.h"
@@ -80,6 +82,14 @@ public:
     }
 
     QString description() { return accessible(drawing())->text(QAccessible::Description); }
+    // What the focused drawing says after these keys.
+    QString heard(const std::vector<Qt::Key>& keys)
+    {
+        drawing()->setFocus();
+        for (Qt::Key key : keys)
+            QTest::keyClick(drawing(), key);
+        return news();
+    }
     // The last thing the plot window told, as a screen reader reads it.
     QString news()
     {
@@ -95,6 +105,12 @@ const QString kDefaults =
     QStringLiteral("Ellisse in nero con semiassi 15 e 10. Parabola in nero con parametro p 10 e "
                    "fuoco O' in x 30, y 20. Curva intermedia 1 in verde: 171 punti, senza linee "
                    "di livello.");
+// What the run and the curves of the defaults look like, as their news begins.
+const QString kDefaultShape = QStringLiteral(
+    "Curva intermedia 1 dall'ellisse in x 15,2, y 0,3 alla parabola in x 27,4, y 13,0, più "
+    "alta al passo 91, in y 18,3. L'ellisse e la parabola non si incontrano. ");
+const QString kKeys = QStringLiteral(" Frecce per esplorare, Su e Giù per cambiare curva, H "
+                                     "ascolta, S riassunto, D storia.");
 
 // The surface's image and what the drawing area shows, pixel for pixel.
 QImage shown(DrawingArea* area)
@@ -123,7 +139,10 @@ private slots:
     void description();
     void walk_data();
     void walk();
+    void drawingKeys_data();
+    void drawingKeys();
     void walkWithoutDots();
+    void ringFollowsTheWalkedCurve();
     void ringIsNeverPartOfTheDrawing();
 };
 
@@ -162,57 +181,95 @@ void PlotAccessibilityTest::drawingIsANamedGraphicAfterTheFields()
 void PlotAccessibilityTest::description_data()
 {
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("history"); // on D
+    QTest::addColumn<QString>("brief");   // as the drawing gets the focus
     QTest::addColumn<QString>("news");
 
-    QTest::newRow("the default constants") << QStringList{"AVANTI"} << kDefaults << kDefaults;
+    const QString defaultRun =
+        QStringLiteral("Curva intermedia 1 in verde: 171 punti, senza linee di livello.");
+    QTest::newRow("the default constants")
+        << QStringList{"AVANTI"} << kDefaults << defaultRun + kKeys << kDefaultShape + kDefaults;
     const QString second =
         QStringLiteral("Ellisse in blu scuro con semiassi 15 e 10. Parabola in blu scuro con "
                        "parametro p 10 e fuoco O' in x 30, y 20. Curva intermedia 2 in verde "
                        "acqua: 21 punti, senza linee di livello.");
     QTest::newRow("a second run, BETA0 20")
         << QStringList{"AVANTI", "RIPRENDI", "Form3.Text6=20", "AVANTI"}
-        << kDefaults + QLatin1Char(' ') + second << second;
+        << kDefaults + QLatin1Char(' ') + second
+        << "Curva intermedia 2 in verde acqua: 21 punti, senza linee di livello." + kKeys
+        << "Curva intermedia 2 dall'ellisse in x 16,5, y 2,6 alla parabola in x 27,4, y 13,0, "
+           "più alta al passo 14, in y 17,4. L'ellisse e la parabola non si incontrano. " +
+               second;
     const QString levelLines = QStringLiteral(
         "Curva intermedia 2 in verde acqua: 171 punti, 34 linee di livello in rosso scuro.");
     QTest::newRow("level lines") << QStringList{"AVANTI", "LIVELLO"}
-                                 << kDefaults + QLatin1Char(' ') + levelLines << levelLines;
+                                 << kDefaults + QLatin1Char(' ') + levelLines << levelLines + kKeys
+                                 << "Curva intermedia 2 dall'ellisse in x 15,2, y 0,3 alla "
+                                    "parabola in x 27,4, y 13,0, più alta al passo 91, in y "
+                                    "18,3. " +
+                                        levelLines;
     const QString afterClear = QStringLiteral(
-        "Grafico cancellato. Ellisse in verde con semiassi 15 e 10. Parabola in verde con "
-        "parametro p 10 e fuoco O' in x 30, y 20. Curva intermedia 1 in rosso scuro: 171 punti, "
-        "senza linee di livello.");
-    QTest::newRow("a clear") << QStringList{"AVANTI", "LIVELLO", "CANCELLA"} << afterClear
-                             << afterClear;
+        "Ellisse in verde con semiassi 15 e 10. Parabola in verde con parametro p 10 e fuoco O' "
+        "in x 30, y 20. Curva intermedia 1 in rosso scuro: 171 punti, senza linee di livello.");
+    QTest::newRow("a clear") << QStringList{"AVANTI", "LIVELLO", "CANCELLA"}
+                             << "Grafico cancellato. " + afterClear
+                             << "Curva intermedia 1 in rosso scuro: 171 punti, senza linee di "
+                                "livello." +
+                                    kKeys
+                             << "Grafico cancellato. " + kDefaultShape + afterClear;
     QTest::newRow("a clear with a refused O'")
         << QStringList{"AVANTI", "Form4.Text1=abc", "CANCELLA"}
         << "Grafico cancellato. Nessuna curva disegnata."
+        << "Grafico cancellato. Nessuna curva disegnata."
         << "Grafico cancellato.";
+    const QString noDot =
+        QStringLiteral("Ellisse in nero con semiassi 15 e 10. Parabola in nero con parametro p 10 "
+                       "e fuoco O' in x 30, y 20. Curva intermedia 1 in verde: nessun punto, senza "
+                       "linee di livello.");
     QTest::newRow("a run that draws no dot")
-        << QStringList{"Form3.Text7=0", "Form3.Text8=0", "AVANTI"}
-        << "Ellisse in nero con semiassi 15 e 10. Parabola in nero con parametro p 10 e fuoco O' "
-           "in x 30, y 20. Curva intermedia 1 in verde: nessun punto, senza linee di livello."
-        << "Ellisse in nero con semiassi 15 e 10. Parabola in nero con parametro p 10 e fuoco O' "
-           "in x 30, y 20. Curva intermedia 1 in verde: nessun punto, senza linee di livello.";
+        << QStringList{"Form3.Text7=0", "Form3.Text8=0", "AVANTI"} << noDot
+        << "Curva intermedia 1 in verde: nessun punto, senza linee di livello." + kKeys
+        << "L'ellisse e la parabola non si incontrano. " + noDot;
+    const QString decimal = QStringLiteral(
+        "Ellisse in nero con semiassi 12,5 e 10. Parabola in nero con parametro p -2,25 e fuoco "
+        "O' in x 30, y 20. Curva intermedia 1 in verde: 1 punto, senza linee di livello.");
     QTest::newRow("decimal constants")
         << QStringList{"Form3.Text1=12.5", "Form3.Text3=-2.25", "Form3.Text6=0.5", "AVANTI"}
-        << "Ellisse in nero con semiassi 12,5 e 10. Parabola in nero con parametro p -2,25 e "
-           "fuoco O' in x 30, y 20. Curva intermedia 1 in verde: 1 punto, senza linee di "
-           "livello."
-        << "Ellisse in nero con semiassi 12,5 e 10. Parabola in nero con parametro p -2,25 e "
-           "fuoco O' in x 30, y 20. Curva intermedia 1 in verde: 1 punto, senza linee di "
-           "livello.";
+        << decimal << "Curva intermedia 1 in verde: 1 punto, senza linee di livello." + kKeys
+        << "Curva intermedia 1 con un solo punto, in x 12,5, y 0,0. L'ellisse e la parabola si "
+           "incontrano in due punti: x -9,5, y 6,5 e x 5,0, y 9,2. " +
+               decimal;
+    // The ellipse of the first drawing is still on the plot: where the new one meets it is
+    // news.
+    const QString wide = QStringLiteral(
+        "Ellisse in blu scuro con semiassi 25 e 8. Parabola in blu scuro con parametro p 10 e "
+        "fuoco O' in x 30, y 20. Curva intermedia 2 in verde acqua: 171 punti, senza linee di "
+        "livello.");
+    QTest::newRow("two ellipses, 15 x 10 and 25 x 8")
+        << QStringList{"AVANTI", "RIPRENDI", "Form3.Text1=25", "Form3.Text2=8", "AVANTI"}
+        << kDefaults + QLatin1Char(' ') + wide
+        << "Curva intermedia 2 in verde acqua: 171 punti, senza linee di livello." + kKeys
+        << "Curva intermedia 2 dall'ellisse in x 25,1, y 0,3 alla parabola in x 27,4, y 13,0, "
+           "più alta al passo 97, in y 17,8. L'ellisse e la parabola non si incontrano. "
+           "L'ellisse 15 × 10 e l'ellisse 25 × 8 si incontrano in quattro punti, x ±10,3, y "
+           "±7,3. " +
+               wide;
 }
 
 void PlotAccessibilityTest::description()
 {
     QFETCH(QStringList, steps);
-    QFETCH(QString, description);
+    QFETCH(QString, history);
+    QFETCH(QString, brief);
     QFETCH(QString, news);
     PlotRoad road;
     for (const QString& step : steps)
         road.run(step);
-    QCOMPARE(road.description(), description);
     QCOMPARE(road.news(), news);
+    QCOMPARE(road.description(), brief);
+    // The drawing's whole history is on D, and a saved file carries it.
+    QCOMPARE(road.drawing()->description(), history);
+    QCOMPARE(road.heard({Qt::Key_D}), history);
 }
 
 void PlotAccessibilityTest::walk_data()
@@ -223,24 +280,26 @@ void PlotAccessibilityTest::walk_data()
 
     // The blend points of the default constants, in plot units from the centre (75, 56.25)
     // with y upwards; the ring stands at the drawing position of the point.
-    const QString first = QStringLiteral("passo 1 di 171, peso 0,01, x 15,2, y 0,3");
+    const QString first = QStringLiteral("passo 1 di 171, peso 0,01, x 15,2, y 0,3, primo punto");
     const QPointF firstRing(90.17086, 55.94479);
     QTest::newRow("right from the start") << std::vector{Qt::Key_Right} << first << firstRing;
     QTest::newRow("left from the start") << std::vector{Qt::Key_Left} << first << firstRing;
     QTest::newRow("right three times")
         << std::vector{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}
-        << "passo 3 di 171, peso 0,03, x 15,5, y 1,2" << QPointF(90.48685, 55.00827);
+        << "passo 3 di 171, peso 0,03, x 15,5, y 1,2, sale, salto di 0,5"
+        << QPointF(90.48685, 55.00827);
     QTest::newRow("page down from the start")
-        << std::vector{Qt::Key_PageDown} << "passo 10 di 171, peso 0,09, x 16,3, y 4,3"
+        << std::vector{Qt::Key_PageDown} << "passo 10 di 171, peso 0,09, x 16,3, y 4,3, sale"
         << QPointF(91.31883, 51.96463);
-    const QString last = QStringLiteral("passo 171 di 171, peso 1,00, x 27,4, y 13,0");
+    const QString last =
+        QStringLiteral("passo 171 di 171, peso 1,00, x 27,4, y 13,0, scende, ultimo punto");
     const QPointF lastRing(102.44965, 43.25256);
     QTest::newRow("end") << std::vector{Qt::Key_End} << last << lastRing;
     QTest::newRow("right past the end stays on it")
         << std::vector{Qt::Key_End, Qt::Key_Right} << last << lastRing;
     QTest::newRow("end then page up")
-        << std::vector{Qt::Key_End, Qt::Key_PageUp} << "passo 161 di 171, peso 1,00, x 26,5, y 14,2"
-        << QPointF(101.50620, 42.02679);
+        << std::vector{Qt::Key_End, Qt::Key_PageUp}
+        << "passo 161 di 171, peso 1,00, x 26,5, y 14,2, scende" << QPointF(101.50620, 42.02679);
     QTest::newRow("home after end") << std::vector{Qt::Key_End, Qt::Key_Home} << first << firstRing;
 }
 
@@ -260,8 +319,107 @@ void PlotAccessibilityTest::walk()
     QVERIFY(drawing->marker());
     QVERIFY(std::abs(drawing->marker()->x() - ring.x()) < 1e-4);
     QVERIFY(std::abs(drawing->marker()->y() - ring.y()) < 1e-4);
+    // With a modifier a letter is the window's: Alt+D tells nothing.
+    QTest::keyClick(drawing, Qt::Key_D, Qt::AltModifier);
+    QCOMPARE(road.news(), heard);
     // The walk does not change what the drawing describes.
-    QCOMPARE(road.description(), kDefaults);
+    QCOMPARE(road.description(),
+             "Curva intermedia 1 in verde: 171 punti, senza linee di livello." + kKeys);
+}
+
+void PlotAccessibilityTest::drawingKeys_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<std::vector<Qt::Key>>("keys");
+    QTest::addColumn<QString>("heard");
+
+    const QStringList defaults{"AVANTI"};
+    // 61 dots, whose first steps jump across the plot from x 59,4 to 42,5.
+    const QStringList jumps{"Form3.Text1=25", "Form3.Text2=8",   "Form3.Text3=5", "Form3.Text6=60",
+                            "Form3.Text7=5",  "Form3.Text8=300", "AVANTI"};
+    using K = std::vector<Qt::Key>;
+    QTest::newRow("cue: the first dot")
+        << jumps << K{Qt::Key_Right} << "passo 1 di 61, peso 0,03, x 59,4, y 3,5, primo punto";
+    QTest::newRow("cue: a jump") << jumps << K{Qt::Key_Right, Qt::Key_Right}
+                                 << "passo 2 di 61, peso 0,05, x 42,5, y 4,2, sale, salto di 16,9";
+    QTest::newRow("cue: no jump further on") << jumps << K{Qt::Key_PageDown, Qt::Key_PageDown}
+                                             << "passo 20 di 61, peso 0,50, x 26,5, y 13,5, sale";
+    QTest::newRow("cue: falling") << jumps << K{Qt::Key_End, Qt::Key_PageUp}
+                                  << "passo 51 di 61, peso 0,97, x 28,4, y 16,2, scende";
+    // The last step falls back from the parabola, four times the median step.
+    QTest::newRow("cue: the last dot")
+        << jumps << K{Qt::Key_End}
+        << "passo 61 di 61, peso 1,00, x 35,0, y 11,3, scende, salto di 1,5, ultimo punto";
+
+    QTest::newRow("down: the ellipse") << defaults << K{Qt::Key_Down} << "Ellisse, 3600 punti";
+    // The parabola's dots of the angles whose points lie inside the frame.
+    QTest::newRow("down twice: the parabola")
+        << defaults << K{Qt::Key_Down, Qt::Key_Down} << "Parabola, 2899 punti";
+    QTest::newRow("down three times: the blend curve again")
+        << defaults << K{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << "Curva intermedia, 171 punti";
+    QTest::newRow("up: the parabola") << defaults << K{Qt::Key_Up} << "Parabola, 2899 punti";
+    QTest::newRow("the ellipse's first dot")
+        << defaults << K{Qt::Key_Down, Qt::Key_Right}
+        << "punto 1 di 3600, angolo 0,0 gradi, x 15,0, y 0,0, primo punto";
+    QTest::newRow("the ellipse's last dot")
+        << defaults << K{Qt::Key_Down, Qt::Key_End}
+        << "punto 3600 di 3600, angolo 359,9 gradi, x 15,0, y 0,0, sale, ultimo punto";
+    QTest::newRow("the parabola's first dot")
+        << defaults << K{Qt::Key_Up, Qt::Key_Right}
+        << "punto 1 di 2899, angolo 35,1 gradi, x 75,0, y 51,6, primo punto";
+    QTest::newRow("back on the blend curve the walk starts again")
+        << defaults << K{Qt::Key_End, Qt::Key_Down, Qt::Key_Up, Qt::Key_Right}
+        << "passo 1 di 171, peso 0,01, x 15,2, y 0,3, primo punto";
+
+    QTest::newRow("E before a dot")
+        << defaults << K{Qt::Key_E}
+        << "Nessun punto scelto: le frecce scelgono un punto della curva.";
+    QTest::newRow("E: the step's ellipse point")
+        << defaults << K{Qt::Key_Right, Qt::Key_E} << "punto dell'ellisse, x 15,0, y 0,0";
+    QTest::newRow("P: the step's parabola point")
+        << defaults << K{Qt::Key_Right, Qt::Key_P} << "punto della parabola, x 33,5, y 33,0";
+    QTest::newRow("L without level lines")
+        << defaults << K{Qt::Key_PageDown, Qt::Key_L} << "nessuna linea di livello";
+    const QStringList lines{"AVANTI", "LIVELLO"};
+    QTest::newRow("L at the tenth dot") << lines << K{Qt::Key_PageDown, Qt::Key_L}
+                                        << "linea di livello da x 14,8, y 1,6 a x 31,1, y 31,1";
+    QTest::newRow("L between the cadence's dots")
+        << lines << K{Qt::Key_PageDown, Qt::Key_Right, Qt::Key_L} << "nessuna linea di livello";
+    QTest::newRow("E on the ellipse")
+        << defaults << K{Qt::Key_Down, Qt::Key_Right, Qt::Key_E}
+        << "E, P e L valgono sulla curva intermedia: Su o Giù per tornarci.";
+
+    QTest::newRow("S: the shape of the defaults")
+        << defaults << K{Qt::Key_S}
+        << "Curva intermedia 1, 171 punti, dall'ellisse in x 15,2, y 0,3 alla parabola in x "
+           "27,4, y 13,0. Il punto più alto è il passo 91, in x 18,7, y 18,3; il più basso il "
+           "passo 1, in x 15,2, y 0,3. x va da 15,2 a 27,4, y da 0,3 a 18,3. Nessun passo fuori "
+           "dal grafico. Il salto più lungo fra due punti vicini è di 0,5, fra i passi 1 e 2. La "
+           "parabola si apre verso destra, con il vertice in x 25,0, y 20,0. L'ellisse e la "
+           "parabola non si incontrano.";
+    QTest::newRow("S: two ellipses on the drawing")
+        << QStringList{"AVANTI", "RIPRENDI", "Form3.Text1=25", "Form3.Text2=8", "AVANTI"}
+        << K{Qt::Key_S}
+        << "Curva intermedia 2, 171 punti, dall'ellisse in x 25,1, y 0,3 alla parabola in x "
+           "27,4, y 13,0. Il punto più alto è il passo 97, in x 19,0, y 17,8; il più basso il "
+           "passo 1, in x 25,1, y 0,3. x va da 18,5 a 27,4, y da 0,3 a 17,8. Nessun passo fuori "
+           "dal grafico. Il salto più lungo fra due punti vicini è di 0,4, fra i passi 1 e 2. La "
+           "parabola si apre verso destra, con il vertice in x 25,0, y 20,0. L'ellisse e la "
+           "parabola non si incontrano. L'ellisse 15 × 10 e l'ellisse 25 × 8 si incontrano in "
+           "quattro punti, x ±10,3, y ±7,3.";
+    QTest::newRow("S before anything is drawn")
+        << QStringList{} << K{Qt::Key_S} << "Nessuna curva disegnata.";
+}
+
+void PlotAccessibilityTest::drawingKeys()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(std::vector<Qt::Key>, keys);
+    QFETCH(QString, heard);
+    PlotRoad road;
+    for (const QString& step : steps)
+        road.run(step);
+    QCOMPARE(road.heard(keys), heard);
 }
 
 void PlotAccessibilityTest::walkWithoutDots()
@@ -288,6 +446,31 @@ void PlotAccessibilityTest::walkWithoutDots()
     road.drawing()->setFocus();
     QTest::keyClick(road.drawing(), Qt::Key_Right);
     QCOMPARE(road.news(), QStringLiteral("La curva intermedia non ha punti da esplorare."));
+    // Nor has the cleared drawing an ellipse or a parabola.
+    QCOMPARE(road.heard({Qt::Key_Down}), QStringLiteral("Ellisse, nessun punto"));
+    QCOMPARE(road.heard({Qt::Key_Right}), QStringLiteral("L'ellisse non ha punti da esplorare."));
+    QCOMPARE(road.heard({Qt::Key_Down, Qt::Key_End}),
+             QStringLiteral("La parabola non ha punti da esplorare."));
+    QVERIFY(!road.drawing()->marker());
+}
+
+void PlotAccessibilityTest::ringFollowsTheWalkedCurve()
+{
+    PlotRoad road;
+    road.run(QStringLiteral("AVANTI"));
+    road.heard({Qt::Key_Right});
+    QVERIFY(road.drawing()->marker());
+    // The switch starts the walk afresh, without a ring, on the curve the sound takes too.
+    road.heard({Qt::Key_Down});
+    QVERIFY(!road.drawing()->marker());
+    QCOMPARE(road.form4().walkedTrack().kind(), plot::CurveKind::Ellipse);
+    // The ellipse's first dot, at (90, 56.25) in the scale of 150 x 112.5.
+    road.heard({Qt::Key_Right});
+    QCOMPARE(*road.drawing()->marker(), QPointF(90, 56.25));
+    // A new run walks its own curve again.
+    road.run(QStringLiteral("LIVELLO"));
+    QCOMPARE(road.form4().walkedTrack().kind(), plot::CurveKind::Blend);
+    QCOMPARE(road.form4().walkedTrack().dots(), std::uint64_t(171));
 }
 
 void PlotAccessibilityTest::ringIsNeverPartOfTheDrawing()

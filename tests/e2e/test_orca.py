@@ -6,7 +6,7 @@ X session with its accessibility bus. What Orca says is read from its debug log,
 Heard on the way: the calibration bar's ratio as it gets the focus and after an arrow, the
 ratio field whole, each window's heading after its caption, BETA0 whole ("170", not "17"),
 a refused field's message and then the field itself, described as not valid, the plot's
-description after "AVANTI" and on the focused drawing, three steps along the blend curve
+news after "AVANTI", the focused drawing's short description, three steps along the blend curve
 (with the ring that shows them on the screen) and what "Traccia linee di LIVELLO" drew,
 which takes the ring away.
 
@@ -39,10 +39,18 @@ LogLevel 3
 DEFAULTS = ("Ellisse in nero con semiassi 15 e 10. Parabola in nero con parametro p 10 e "
             "fuoco O' in x 30, y 20. Curva intermedia 1 in verde: 171 punti, senza linee di "
             "livello.")
-LEVEL_LINES = "Curva intermedia 2 in verde acqua: 171 punti, 34 linee di livello in rosso scuro."
-STEPS = ["passo 1 di 171, peso 0,01, x 15,2, y 0,3",
-         "passo 2 di 171, peso 0,02, x 15,3, y 0,8",
-         "passo 3 di 171, peso 0,03, x 15,5, y 1,2"]
+# The shape of the run opens its news.
+SHAPE = ("Curva intermedia {} dall'ellisse in x 15,2, y 0,3 alla parabola in x 27,4, y 13,0, "
+         "più alta al passo 91, in y 18,3. ")
+NEWS = SHAPE.format(1) + "L'ellisse e la parabola non si incontrano. " + DEFAULTS
+# The focused drawing: its latest drawing and its keys.
+BRIEF = ("Curva intermedia 1 in verde: 171 punti, senza linee di livello. Frecce per esplorare, "
+         "Su e Giù per cambiare curva, H ascolta, S riassunto, D storia.")
+LEVEL_LINES = (SHAPE.format(2) +
+               "Curva intermedia 2 in verde acqua: 171 punti, 34 linee di livello in rosso scuro.")
+STEPS = ["passo 1 di 171, peso 0,01, x 15,2, y 0,3, primo punto",
+         "passo 2 di 171, peso 0,02, x 15,3, y 0,8, sale, salto di 0,5",
+         "passo 3 di 171, peso 0,03, x 15,5, y 1,2, sale, salto di 0,5"]
 
 
 def normal(text):
@@ -285,11 +293,11 @@ def test(program, out, orca):
 
     # The plot: its description as it is drawn, and again on the focused drawing.
     form4 = program.window("Form4")
-    orca.hear_together("Form4", DEFAULTS)
+    orca.hear_together("Form4", NEWS)
     e2e.wait_until(lambda: (e2e.focused() or ())[:2] == ("push button", "ESCI"), SAY_TIMEOUT,
                    "the focus on ESCI")
     key_to(orca, "shift+Tab", "Grafico")
-    orca.hear(DEFAULTS)
+    orca.hear(BRIEF)
 
     # Three steps along the curve, the third ringed on the screen.
     for step in STEPS:
