@@ -16,8 +16,9 @@ CurveTrack CurveTrack::none(CurveKind kind)
     return track;
 }
 
-CurveTrack CurveTrack::blend(const BlendRecord& run, DrawnSteps drawn)
+CurveTrack CurveTrack::blend(const BlendRecord& run)
 {
+    const DrawnSteps& drawn = run.drawn;
     CurveTrack track;
     track.m_kind = CurveKind::Blend;
     track.m_frame = run.frame;
@@ -25,7 +26,7 @@ CurveTrack CurveTrack::blend(const BlendRecord& run, DrawnSteps drawn)
     const std::uint64_t dots = drawn.count();
     track.m_gapAtEnd =
         run.steps > 0 && (dots == 0 || drawn.at(dots - 1) + 1.0 < static_cast<double>(run.steps));
-    track.m_drawn = std::move(drawn);
+    track.m_drawn = drawn;
     return track;
 }
 

@@ -30,7 +30,7 @@ public:
     // No curve of that kind, as where nothing of it is drawn.
     static CurveTrack none(CurveKind kind);
     // The last blend run, with the steps of it that drew a dot.
-    static CurveTrack blend(const BlendRecord& run, DrawnSteps drawn);
+    static CurveTrack blend(const BlendRecord& run);
     // The ellipse or the parabola of an activation's drawing, its dots as the angle loop
     // drew them.
     static CurveTrack ellipse(const FrameRecord& curves);

@@ -65,6 +65,14 @@ public:
         return static_cast<std::uint64_t>(k) - skipped;
     }
 
+    // The index of the dot after each gap of steps without a dot (count() after a gap at the
+    // end), in order.
+    template <class F> void forEachGapEnd(F&& f) const
+    {
+        for (const Gap& gap : m_gaps)
+            f(gap.drawnBefore);
+    }
+
 private:
     struct Gap {
         double first;

@@ -42,10 +42,14 @@ QString runName(const BlendRecord& run)
     return QStringLiteral("Curva intermedia %1").arg(run.told.number);
 }
 
-// "dall'ellisse in x 15,2, y 0,3 alla parabola in x 27,4, y 13,0"
-QString ends(const BlendRecord& run)
+RunShape shapeOf(const BlendRecord& run)
 {
-    const RunShape& shape = run.shape;
+    return shapeOf(run.constants, run.frame, run.drawn);
+}
+
+// "dall'ellisse in x 15,2, y 0,3 alla parabola in x 27,4, y 13,0"
+QString ends(const BlendRecord& run, const RunShape& shape)
+{
     const double t0 = blendStepAt(run.constants, run.frame, shape.first.k).t;
     const double t1 = blendStepAt(run.constants, run.frame, shape.last.k).t;
     return byCurve(t0, true) + at(shape.first.at) + QLatin1Char(' ') + byCurve(t1, false) +
@@ -156,19 +160,19 @@ Conic parabolaOf(const FrameRecord& curves)
 
 QString runShapeNews(const BlendRecord& run)
 {
-    const RunShape& shape = run.shape;
+    const RunShape shape = shapeOf(run);
     if (shape.dots == 0)
         return {};
     if (shape.dots == 1)
         return runName(run) + QStringLiteral(" con un solo punto, in ") + at(shape.first.at) +
                QLatin1Char('.');
     return QStringLiteral("%1 %2, più alta al passo %3, in y %4.")
-        .arg(runName(run), ends(run), ordinalStep(shape.highest), units(shape.highest.at.y));
+        .arg(runName(run), ends(run, shape), ordinalStep(shape.highest), units(shape.highest.at.y));
 }
 
 QString runShapeText(const BlendRecord& run)
 {
-    const RunShape& shape = run.shape;
+    const RunShape shape = shapeOf(run);
     QStringList parts;
     if (shape.dots == 0)
         parts << runName(run) + QStringLiteral(": nessun punto nel grafico.");
@@ -177,7 +181,7 @@ QString runShapeText(const BlendRecord& run)
                      QLatin1Char('.');
     else
         parts << QStringLiteral("%1, %2, %3.")
-                     .arg(runName(run), count(shape.dots, "punto", "punti"), ends(run))
+                     .arg(runName(run), count(shape.dots, "punto", "punti"), ends(run, shape))
               << QStringLiteral("Il punto più alto è il passo %1, in %2; il più basso il passo "
                                 "%3, in %4.")
                      .arg(ordinalStep(shape.highest), at(shape.highest.at),

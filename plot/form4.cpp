@@ -200,31 +200,26 @@ void Form4::CALCOLA()
     // A large BETA0 makes a long run: it stays responsive and can be cancelled.
     LongRun run(this, navigation().activation());
     const double steps = constants->AF0;
-    // This run's dots, which the walk visits once the run is over.
+    // This run's dots, which the walk visits and the shape is read from once the run is over.
     plot::DrawnSteps drawn;
-    // And the shape of its dots, gathered as they are drawn: a few compares a dot.
-    plot::ShapeGathering shape;
     const auto step = [&](const plot::BlendStep& at) {
         if (!run.keepGoing(at.k, steps))
             return false;
         if (at.end != plot::StepEnd::Drawn)
             drawn.skipped(at.k);
-        else
-            shape.add(at.k, at.blend);
         return true;
     };
     const plot::BlendDrawn end =
         plot::drawBlendRun(s, *constants, frame, levelLines, Miocolor, step);
     E1 = end.end.E1;
     drawn.finish(end.end.steps);
-    m_runDots = std::move(drawn);
     // Told in the colours of the run's last dot and line: the index wraps after a run's
     // first dot, so every later dot and every line has the colour of the index it ends on.
-    const std::uint64_t dots = m_runDots.count();
+    const std::uint64_t dots = drawn.count();
     const plot::RunTold told{dots <= 1 ? firstColour + 1 : Miocolor + 1, dots, end.levelLines,
                              Miocolor + 2, run.cancelled()};
-    m_description.blendRunDrawn({state, *constants, frame, levelLines, firstColour, end.end.steps,
-                                 told, shape.finish(m_runDots, *constants, frame)});
+    m_description.blendRunDrawn(
+        {state, *constants, frame, levelLines, firstColour, end.end.steps, told, std::move(drawn)});
     m_walk.set(trackOf(plot::CurveKind::Blend));
 }
 
@@ -322,7 +317,7 @@ plot::CurveTrack Form4::trackOf(plot::CurveKind kind) const
 {
     if (kind == plot::CurveKind::Blend) {
         const plot::BlendRecord* run = m_description.lastRun();
-        return run ? plot::CurveTrack::blend(*run, m_runDots) : plot::CurveTrack::none(kind);
+        return run ? plot::CurveTrack::blend(*run) : plot::CurveTrack::none(kind);
     }
     const plot::FrameRecord* curves = m_description.lastCurves();
     if (!curves)
@@ -358,7 +353,6 @@ void Form4::Command2_Click()
 {
     surface().Cls();
     m_drawing->clearMarker();
-    m_runDots.clear();
     m_walk.set(plot::CurveTrack());
     m_description.cleared();
     Form_Activate();

@@ -92,9 +92,6 @@ private:
     // What is on the drawing since its last clear: drawn again for a file, told to a
     // screen reader, walked along.
     plot::PlotDescription m_description;
-    // The steps of the last blend run that drew a dot; the run itself is the description's
-    // last.
-    plot::DrawnSteps m_runDots;
     plot::WalkedCurve m_walk;
 };
 

@@ -96,7 +96,7 @@ QString PlotDescription::News::text() const
         else
             curves = &std::get<FrameRecord>(drawing);
     }
-    if (run && run->shape.dots > 0)
+    if (run && run->drawn.count() > 0)
         parts << runShapeNews(*run);
     if (curves)
         parts << meetingText(conics, *curves, false);

@@ -4,8 +4,8 @@
 // operations: the window's surface as it draws, and a vector sink when a file asks for the
 // figure again. The records of its drawings hold the inputs each one was drawn from.
 
+#include "plot/curve_walk.h"
 #include "plot/curves.h"
-#include "plot/run_shape.h"
 #include "surface/drawing_state.h"
 #include "surface/palette.h"
 
@@ -129,7 +129,8 @@ struct BlendRecord {
     std::int16_t firstColour;
     std::uint64_t steps;
     RunTold told;
-    RunShape shape = {};
+    // The steps of it that drew a dot: the walk's and the shape's.
+    DrawnSteps drawn = {};
 };
 
 using PlotRecord = std::variant<FrameRecord, BlendRecord>;

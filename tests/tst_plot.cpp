@@ -20,6 +20,7 @@ using velmora::heightFor;
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double k2p53 = 9007199254740992.0;
 
 // The initial constants of the entry window with O' at (30, 20).
@@ -65,26 +66,16 @@ std::vector<BlendStep> blend(const BlendConstants& constants, const PlotFrame& f
     return steps;
 }
 
-// A run as the window records it, with the shape of its dots gathered as it draws them.
+// A run as the window records it, with the steps of it that drew a dot.
 BlendRecord recordedRun(const BlendConstants& c, const PlotFrame& frame)
 {
-    ShapeGathering gathering;
     DrawnSteps drawn;
     const std::uint64_t steps = traceBlend(c, frame, [&](const BlendStep& s) {
-                                    if (s.end == StepEnd::Drawn)
-                                        gathering.add(s.k, s.blend);
-                                    else
+                                    if (s.end != StepEnd::Drawn)
                                         drawn.skipped(s.k);
                                 }).steps;
     drawn.finish(steps);
-    return {{},
-            c,
-            frame,
-            false,
-            0,
-            steps,
-            {2, drawn.count(), 0, 3, false, 1},
-            gathering.finish(drawn, c, frame)};
+    return {{}, c, frame, false, 0, steps, {2, drawn.count(), 0, 3, false, 1}, drawn};
 }
 
 Conic ellipse(double Va, double Vb, const PlotFrame& frame = frame075())
@@ -141,6 +132,8 @@ private slots:
     void polynomialRoots_data();
     void polynomialRoots();
     void medianStepOfLongCurves();
+    void shapeOfLongRuns_data();
+    void shapeOfLongRuns();
 };
 
 void PlotGeometryTest::degreeFactorAndFrame()
@@ -778,7 +771,7 @@ void PlotGeometryTest::runShape()
     QFETCH(QString, parabola);
     QFETCH(QString, text);
     const BlendRecord run = recordedRun(constants, frame075());
-    const RunShape& shape = run.shape;
+    const RunShape shape = shapeOf(run.constants, run.frame, run.drawn);
     QCOMPARE(shape.dots, std::uint64_t(dots));
     QCOMPARE(int(shape.highest.index) + 1, highest);
     QCOMPARE(int(shape.lowest.index) + 1, lowest);
@@ -924,10 +917,10 @@ void PlotGeometryTest::medianStepOfLongCurves()
     // A short curve: the exact median of its steps. BETA0 60 of the 25 x 8 ellipse: 60
     // steps, the middle two 0,362 and 0,375 long.
     const BlendConstants c{25, 8, 5, 60, 5, 300, 30, 20, degreeFactor()};
-    const BlendRecord run = recordedRun(c, frame075());
-    DrawnSteps all;
-    all.finish(run.steps);
-    QVERIFY(std::abs(medianStep(CurveTrack::blend(run, all)) - 0.3685) < 1e-4);
+    BlendRecord run = recordedRun(c, frame075());
+    run.drawn = {};
+    run.drawn.finish(run.steps);
+    QVERIFY(std::abs(medianStep(CurveTrack::blend(run)) - 0.3685) < 1e-4);
 
     // A run of ten million steps, measured over an even sample of its steps: within a
     // hundredth of the exact median, which the sample's steps, spread over the whole run,
@@ -945,10 +938,66 @@ void PlotGeometryTest::medianStepOfLongCurves()
     const double exact = steps[steps.size() / 2];
     DrawnSteps drawn;
     drawn.finish(std::uint64_t(1e7) + 1);
-    const BlendRecord longRecord{{}, longRun, frame075(), false, 0, std::uint64_t(1e7) + 1, {}};
-    const double sampled = medianStep(CurveTrack::blend(longRecord, drawn));
+    const BlendRecord longRecord{{}, longRun, frame075(), false, 0, std::uint64_t(1e7) + 1,
+                                 {}, drawn};
+    const double sampled = medianStep(CurveTrack::blend(longRecord));
     QVERIFY2(std::abs(sampled - exact) < 0.01 * exact,
              qPrintable(QStringLiteral("%1 %2").arg(sampled).arg(exact)));
+}
+
+// A run of more dots than are read whole is read at an even sample, at the dots after its
+// gaps and around each figure found: the same figures as reading every dot.
+void PlotGeometryTest::shapeOfLongRuns_data()
+{
+    QTest::addColumn<BlendConstants>("constants");
+    QTest::newRow("the defaults, 10^7 steps")
+        << BlendConstants{15, 10, 10, 1e7, 75, 250, 30, 20, degreeFactor()};
+    // Its first steps fall outside the plot, and steps further on too.
+    QTest::newRow("an ellipse wider than the plot, 3 x 10^6 steps")
+        << BlendConstants{100, 10, 10, 3e6, 75, 250, 30, 20, degreeFactor()};
+    QTest::newRow("25 x 8, p 5, BETA1 5, BETAn 300, 2 x 10^6 steps")
+        << BlendConstants{25, 8, 5, 2e6, 5, 300, 30, 20, degreeFactor()};
+}
+
+void PlotGeometryTest::shapeOfLongRuns()
+{
+    QFETCH(BlendConstants, constants);
+    const BlendRecord run = recordedRun(constants, frame075());
+    QVERIFY(run.drawn.count() > kShapeReadWhole);
+    // Every dot read, in order, as a short run is.
+    RunShape whole;
+    whole.dots = run.drawn.count();
+    whole.highest.at.y = -kInfinity;
+    whole.lowest.at.y = kInfinity;
+    whole.minX = kInfinity;
+    whole.maxX = -kInfinity;
+    Point before{kNaN, kNaN};
+    for (std::uint64_t i = 0; i < whole.dots; ++i) {
+        const double k = run.drawn.at(i);
+        const ShapeDot dot{i, k, blendStepAt(run.constants, run.frame, k).blend};
+        if (dot.at.y > whole.highest.at.y)
+            whole.highest = dot;
+        if (dot.at.y < whole.lowest.at.y)
+            whole.lowest = dot;
+        whole.minX = std::min(whole.minX, dot.at.x);
+        whole.maxX = std::max(whole.maxX, dot.at.x);
+        const double squared = (dot.at.x - before.x) * (dot.at.x - before.x) +
+                               (dot.at.y - before.y) * (dot.at.y - before.y);
+        if (squared > whole.widestSquared) {
+            whole.widestSquared = squared;
+            whole.widestTo = dot;
+        }
+        before = dot.at;
+    }
+    const RunShape read = shapeOf(run.constants, run.frame, run.drawn);
+    QCOMPARE(read.highest.index, whole.highest.index);
+    QCOMPARE(read.lowest.index, whole.lowest.index);
+    QCOMPARE(read.highest.at.y, whole.highest.at.y);
+    QCOMPARE(read.minX, whole.minX);
+    QCOMPARE(read.maxX, whole.maxX);
+    QCOMPARE(read.widestSquared, whole.widestSquared);
+    QCOMPARE(read.widestTo.index, whole.widestTo.index);
+    QCOMPARE(read.last.index, whole.dots - 1);
 }
 
 QTEST_APPLESS_MAIN(PlotGeometryTest)
