@@ -3,7 +3,7 @@
 // The shape of the plot's curves in figures, for a student who cannot see them: where the
 // ellipses and parabolas on the drawing meet, solved from their equations, and what the
 // walk notes at each dot of the curve it goes along (a blend run's own figures are
-// gathered while it draws: run_shape.h). Plain geometry in double precision, never read
+// read from its steps: run_shape.h). Plain geometry in double precision, never read
 // back from pixels.
 
 #include "plot/curve_track.h"
