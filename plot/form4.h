@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plot/curve_track.h"
 #include "plot/curve_walk.h"
 #include "plot/curves.h"
 #include "plot/plot_description.h"
@@ -7,11 +8,15 @@
 #include "shell/announcer.h"
 #include "shell/form_window.h"
 #include "shell/value_cell.h"
+#include "sound/player.h"
+#include "sound/sink.h"
 #include "surface/drawing_area.h"
 #include "surface/palette.h"
 
+#include <cstdint>
 #include <optional>
 
+class QKeyEvent;
 class QLineEdit;
 
 namespace velmora {
@@ -22,11 +27,12 @@ struct SharedValues;
 
 // The plot window: the axes, the ellipse and the parabola drawn at each activation, the
 // blend curve between them, and the four commands. It draws from the shared values: the
-// calibrated ratio, the six constants and the colour index, which it advances.
+// calibrated ratio, the six constants and the colour index, which it advances. Its sounds
+// go to the sinks that sound opens.
 class Form4 : public FormWindow {
     Q_OBJECT
 public:
-    Form4(Navigation& navigation, SharedValues& values);
+    Form4(Navigation& navigation, SharedValues& values, sound::SinkFactory sound);
 
     void Form_Activate() override;
     void Command1_Click();
@@ -39,6 +45,7 @@ public:
     void CALCOLA();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -48,6 +55,12 @@ private:
     void tellNews();
     // A step of the walk along the last blend run, from the keys of the focused drawing.
     bool walk(int key);
+    // The sound of the drawing's keys: any key stops what plays, and H on the drawing plays
+    // the last blend run. True when the key was H.
+    bool soundKey(QObject* watched, const QKeyEvent& key);
+    void hear();
+    // The tone of one dot of the walk.
+    void hearDot(const plot::CurveTrack& track, std::uint64_t dot);
     // The constants of a blend run, or none while any of them is not a number: an
     // activation stopped at a refused O', or copied a refused entry, or none has yet set
     // the plot centre.
@@ -80,6 +93,8 @@ private:
     // last.
     plot::DrawnSteps m_runDots;
     plot::CurveWalk m_walk;
+    // Last, so that its thread ends before anything it tells of goes.
+    sound::Player m_player;
 };
 
 } // namespace velmora
