@@ -168,31 +168,18 @@ def hear(server, path, tones, timeout=30):
 def notifications_until(keys, last, timeout=10):
     """Presses the keys and gives what the program's notifications said, in order, until one
     says last: what a screen reader is told whichever control has the focus."""
-    import pyatspi
-    from gi.repository import GLib
-
     said = []
 
     def on_shown(event):
-        if event.detail1 and event.source.getRoleName() == "notification":
-            # Its name changes at every notification without an event of its own: read
-            # afresh, not from the cache of the last one.
-            event.source.clear_cache()
-            said.append(event.source.name)
-            if event.source.name == last:
-                pyatspi.Registry.stop()
+        if not event.detail1 or event.source.getRoleName() != "notification":
+            return False
+        # Its name changes at every notification without an event of its own: read
+        # afresh, not from the cache of the last one.
+        event.source.clear_cache()
+        said.append(event.source.name)
+        return said[-1] == last
 
-    def give_up():
-        pyatspi.Registry.stop()
-        return False
-
-    pyatspi.Registry.registerEventListener(on_shown, "object:state-changed:showing")
-    try:
-        e2e.key(*keys)
-        GLib.timeout_add(int(timeout * 1000), give_up)
-        pyatspi.Registry.start()
-    finally:
-        pyatspi.Registry.deregisterEventListener(on_shown, "object:state-changed:showing")
+    e2e.events_after(keys, "object:state-changed:showing", on_shown, timeout)
     return said
 
 
