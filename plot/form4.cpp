@@ -56,10 +56,10 @@ std::int16_t nextColour(std::int16_t index)
 
 Form4::Form4(Navigation& navigation, SharedValues& values, sound::SinkFactory sound)
     : FormWindow(navigation, QStringLiteral("Form4"), Opens::Maximised), m_values(values),
-      m_announcer(this), m_player(std::move(sound), [this] {
+      m_announcer(this), m_soundNews(this), m_player(std::move(sound), [this] {
           // From the player's thread: told on the window's.
           QMetaObject::invokeMethod(
-              this, [this] { m_announcer.announce(QStringLiteral("audio non disponibile")); },
+              this, [this] { m_soundNews.announce(QStringLiteral("audio non disponibile")); },
               Qt::QueuedConnection);
       })
 {

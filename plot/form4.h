@@ -93,6 +93,9 @@ private:
     // last.
     plot::DrawnSteps m_runDots;
     plot::CurveWalk m_walk;
+    // The sound's own news, on a notification of its own: told from the player's thread
+    // just after a step was told, it leaves the step's words in place.
+    Announcer m_soundNews;
     // Last, so that its thread ends before anything it tells of goes.
     sound::Player m_player;
 };

@@ -101,12 +101,16 @@ public:
     {
         return program.form4().findChild<DrawingArea*>(QStringLiteral("DrawingArea"));
     }
-    QString news()
+    // What the window's notifications said last: the walk's, and the sound's own.
+    QString news(int notification = 0)
     {
         return QAccessible::queryAccessibleInterface(
-                   program.form4().findChild<QWidget*>(QStringLiteral("Announcement")))
+                   program.form4()
+                       .findChildren<QWidget*>(QStringLiteral("Announcement"))
+                       .at(notification))
             ->text(QAccessible::Name);
     }
+    QString soundNews() { return news(1); }
 
     test::MessageRecorder messages;
     Program program;
@@ -383,17 +387,30 @@ void SoundTest::stopIsImmediate()
 
 void SoundTest::noServerIsToldOnce()
 {
+    // The player: every sound asks for a sink again, the first refusal alone is told.
     std::atomic<int> opened = 0;
-    SoundRoad road([&]() -> std::unique_ptr<sound::Sink> {
+    const sound::SinkFactory refused = [&]() -> std::unique_ptr<sound::Sink> {
         ++opened;
         return nullptr;
-    });
+    };
+    {
+        int told = 0;
+        sound::Player player(refused, [&] { ++told; });
+        for (int i = 0; i < 3; ++i) {
+            player.play(sound::Tone{});
+            player.waitUntilIdle();
+        }
+        QCOMPARE(opened.load(), 3);
+        QCOMPARE(told, 1);
+    }
+
+    // The window tells it on a notification of its own, and the walk goes on speaking on
+    // the other. Once the fourth sound asks for a sink, the third has been refused.
+    opened = 0;
+    SoundRoad road(refused);
     road.plot({});
     QTest::keyClick(road.drawing(), Qt::Key_H);
-    QTRY_COMPARE(road.news(), QStringLiteral("audio non disponibile"));
-    // The walk goes on speaking; neither its tones nor H again say it a second time. Each
-    // sound asks for a sink again, in order on the player's thread: once the fourth is
-    // asked for, the third has been refused.
+    QTRY_COMPARE(road.soundNews(), QStringLiteral("audio non disponibile"));
     int asked = 1;
     for (const Qt::Key key : {Qt::Key_Right, Qt::Key_H, Qt::Key_Right}) {
         QTest::keyClick(road.drawing(), key);
