@@ -5,12 +5,17 @@
 #include "plot/form4.h"
 #include "shell/form1.h"
 #include "shell/form_window.h"
+#include "sound/pulse_sink.h"
 
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace velmora {
 
-Program::Program() = default;
+Program::Program() : Program(sound::pulseAudio()) {}
+
+Program::Program(sound::SinkFactory sound) : m_sound(std::move(sound)) {}
 
 Program::~Program()
 {
@@ -46,7 +51,7 @@ Form3& Program::form3()
 Form4& Program::form4()
 {
     if (!m_form4)
-        m_form4 = std::make_unique<Form4>(*this, m_values);
+        m_form4 = std::make_unique<Form4>(*this, m_values, m_sound);
     return *m_form4;
 }
 

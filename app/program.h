@@ -3,6 +3,7 @@
 #include "shell/activation.h"
 #include "shell/navigation.h"
 #include "shell/shared_values.h"
+#include "sound/sink.h"
 
 #include <memory>
 
@@ -20,7 +21,10 @@ class Form4;
 // the Navigation this implements.
 class Program final : public Navigation {
 public:
+    // The sound goes to the desktop's sound server.
     Program();
+    // The sound goes to the sinks that sound opens (a file, for a test).
+    explicit Program(sound::SinkFactory sound);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -51,6 +55,7 @@ public:
 private:
     ActivationTracker m_activation;
     SharedValues m_values;
+    sound::SinkFactory m_sound;
     std::unique_ptr<Form1> m_form1;
     std::unique_ptr<Form2> m_form2;
     std::unique_ptr<Form3> m_form3;

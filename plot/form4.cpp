@@ -2,6 +2,7 @@
 
 #include "export/figure_menu.h"
 #include "export/vector_sink.h"
+#include "plot/curve_sound.h"
 #include "shell/command_button.h"
 #include "shell/field_reader.h"
 #include "shell/label.h"
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 namespace velmora {
 
@@ -51,9 +54,14 @@ std::int16_t nextColour(std::int16_t index)
 
 } // namespace
 
-Form4::Form4(Navigation& navigation, SharedValues& values)
+Form4::Form4(Navigation& navigation, SharedValues& values, sound::SinkFactory sound)
     : FormWindow(navigation, QStringLiteral("Form4"), Opens::Maximised), m_values(values),
-      m_announcer(this)
+      m_announcer(this), m_soundNews(this), m_player(std::move(sound), [this] {
+          // From the player's thread: told on the window's.
+          QMetaObject::invokeMethod(
+              this, [this] { m_soundNews.announce(QStringLiteral("audio non disponibile")); },
+              Qt::QueuedConnection);
+      })
 {
     setClientSize(10605, 6780);
     m_drawing = new DrawingArea(this);
@@ -108,6 +116,10 @@ Form4::Form4(Navigation& navigation, SharedValues& values)
         QStringLiteral("Grafico"), [this] { return m_description.text(); },
         [this] { return m_description.brief(); });
     m_drawing->installEventFilter(this);
+    // Any key stops the sound, whichever control has the focus.
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Command3, Command2, Command1, Command4, Text1, Text2})
+        control->installEventFilter(this);
     setTabOrder(Text2, m_drawing);
     Command3->setFocus();
 
@@ -235,10 +247,48 @@ void Form4::tellNews()
 
 bool Form4::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && soundKey(watched, *static_cast<QKeyEvent*>(event)))
+        return true;
     if (watched == m_drawing && event->type() == QEvent::KeyPress &&
         drawingKey(*static_cast<QKeyEvent*>(event)))
         return true;
     return FormWindow::eventFilter(watched, event);
+}
+
+bool Form4::event(QEvent* event)
+{
+    // A student who leaves the window leaves its sound.
+    if (event->type() == QEvent::WindowDeactivate)
+        m_player.stop();
+    return FormWindow::event(event);
+}
+
+bool Form4::soundKey(QObject* watched, const QKeyEvent& key)
+{
+    const bool hearKey =
+        watched == m_drawing && key.key() == Qt::Key_H && key.modifiers() == Qt::NoModifier;
+    // H held down goes on with the sound it started.
+    if (hearKey && key.isAutoRepeat())
+        return true;
+    m_player.stop();
+    if (hearKey)
+        hear();
+    return hearKey;
+}
+
+void Form4::hear()
+{
+    const plot::CurveTrack& track = m_walk.track();
+    if (track.dots() == 0) {
+        m_announcer.announce(plot::emptyWalkText(track.kind()));
+        return;
+    }
+    m_player.play(plot::soundOf(track));
+}
+
+void Form4::hearDot(const plot::CurveTrack& track, std::uint64_t dot)
+{
+    m_player.play(plot::toneOf(track, track.dot(dot)));
 }
 
 bool Form4::drawingKey(const QKeyEvent& key)
@@ -302,6 +352,7 @@ void Form4::walk(plot::WalkMove move)
     m_announcer.announce(track.kind() == plot::CurveKind::Blend
                              ? plot::walkStepText(*at, track.dots(), track.blendStep(*at), cues)
                              : plot::curveDotText(track, *at, cues));
+    hearDot(track, *at);
 }
 
 void Form4::switchCurve(int by)

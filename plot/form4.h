@@ -9,9 +9,12 @@
 #include "shell/announcer.h"
 #include "shell/form_window.h"
 #include "shell/value_cell.h"
+#include "sound/player.h"
+#include "sound/sink.h"
 #include "surface/drawing_area.h"
 #include "surface/palette.h"
 
+#include <cstdint>
 #include <optional>
 
 class QKeyEvent;
@@ -25,11 +28,12 @@ struct SharedValues;
 
 // The plot window: the axes, the ellipse and the parabola drawn at each activation, the
 // blend curve between them, and the four commands. It draws from the shared values: the
-// calibrated ratio, the six constants and the colour index, which it advances.
+// calibrated ratio, the six constants and the colour index, which it advances. Its sounds
+// go to the sinks that sound opens.
 class Form4 : public FormWindow {
     Q_OBJECT
 public:
-    Form4(Navigation& navigation, SharedValues& values);
+    Form4(Navigation& navigation, SharedValues& values, sound::SinkFactory sound);
 
     void Form_Activate() override;
     void Command1_Click();
@@ -46,6 +50,7 @@ public:
     const plot::CurveTrack& walkedTrack() const { return m_walk.track(); }
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -64,6 +69,12 @@ private:
     // E, P and L: the ellipse point, the parabola point and the level line of the blend
     // step the walk stands on.
     void tellAtDot(int key);
+    // The sound of the drawing's keys: any key stops what plays, and H on the drawing plays
+    // the walked curve. True when the key was H.
+    bool soundKey(QObject* watched, const QKeyEvent& key);
+    void hear();
+    // The tone of one dot of the walk.
+    void hearDot(const plot::CurveTrack& track, std::uint64_t dot);
     // The constants of a blend run, or none while any of them is not a number: an
     // activation stopped at a refused O', or copied a refused entry, or none has yet set
     // the plot centre.
@@ -93,6 +104,11 @@ private:
     // screen reader, walked along.
     plot::PlotDescription m_description;
     plot::WalkedCurve m_walk;
+    // The sound's own news, on a notification of its own: told from the player's thread
+    // just after a step was told, it leaves the step's words in place.
+    Announcer m_soundNews;
+    // Last, so that its thread ends before anything it tells of goes.
+    sound::Player m_player;
 };
 
 } // namespace velmora

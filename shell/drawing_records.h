@@ -38,8 +38,9 @@ public:
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             if (i < toldFrom && m_entries[i].covered)
                 ++m_forgotten;
-            else
-                m_entries[kept++] = std::move(m_entries[i]);
+            else if (kept++ != i)
+                // Never onto itself: a record moved onto itself may lose what it holds.
+                m_entries[kept - 1] = std::move(m_entries[i]);
         }
         m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(kept), m_entries.end());
     }

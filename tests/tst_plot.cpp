@@ -665,10 +665,19 @@ void PlotGeometryTest::recordsStayShortAndTellEveryDrawing()
     using velmora::plot::PlotRecord;
     // Forty runs of the same constants, each of 1000 steps: each covers the one before, so
     // the figure holds the last alone, while the latest sixteen are still told.
+    // Steps 3 and 4 drew no dot.
     BlendRecord run{{}, {}, {}, false, 0, 1000, {2, 5, 0, 3, false}};
+    run.drawn.skipped(3);
+    run.drawn.skipped(4);
+    run.drawn.finish(1000);
     PlotDescription description;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 40; ++i) {
         description.blendRunDrawn(run);
+        // Each record keeps what it holds as the list is kept short: the run's fourth dot
+        // is still at step 5.
+        QCOMPARE(description.lastRun()->drawn.count(), std::uint64_t(998));
+        QCOMPARE(description.lastRun()->drawn.at(3), 5.0);
+    }
     QCOMPARE(description.drawn().size(), std::size_t(1));
     QCOMPARE(std::get<BlendRecord>(description.drawn().front()).told.number, 40);
     const QString text = description.text();

@@ -52,28 +52,14 @@ def menu_heard(*keys, timeout=10):
     """Presses the keys and gives the names of the items of the menu whose item then takes
     the focus, as a screen reader is told of it; None if none does. An open menu is no
     child of the program in the accessibility tree: it is found by its focus event."""
-    import pyatspi
-    from gi.repository import GLib
-
     heard = []
 
     def on_focus(event):
         if event.detail1 and event.source.getRoleName() == "menu item" and not heard:
             heard.append([item.name for item in event.source.parent])
-            pyatspi.Registry.stop()
+        return bool(heard)
 
-    def give_up():
-        pyatspi.Registry.stop()
-        return False
-
-    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
-    try:
-        # The events wait on the bus until the loop runs.
-        e2e.key(*keys)
-        GLib.timeout_add(int(timeout * 1000), give_up)
-        pyatspi.Registry.start()
-    finally:
-        pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+    e2e.events_after(keys, "object:state-changed:focused", on_focus, timeout)
     return heard[0] if heard else None
 
 

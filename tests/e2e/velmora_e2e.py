@@ -244,6 +244,37 @@ def message_box(pid, timeout=10.0):
     return wait_window("^Bezier - Ellisse e Parabola$", pid, timeout)
 
 
+def events_after(keys, event_name, take, timeout=10.0):
+    """Presses the keys and hands each accessibility event of that name to take(event),
+    which returns True once it has what it waits for; gives up after timeout seconds. The
+    events wait on the bus until the loop runs."""
+    import pyatspi
+    from gi.repository import GLib
+
+    fired = [False]
+
+    def on_event(event):
+        if take(event):
+            pyatspi.Registry.stop()
+
+    def give_up():
+        fired[0] = True
+        pyatspi.Registry.stop()
+        return False
+
+    pyatspi.Registry.registerEventListener(on_event, event_name)
+    source = None
+    try:
+        key(*keys)
+        source = GLib.timeout_add(int(timeout * 1000), give_up)
+        pyatspi.Registry.start()
+    finally:
+        # A timeout left behind would stop a later loop.
+        if source is not None and not fired[0]:
+            GLib.source_remove(source)
+        pyatspi.Registry.deregisterEventListener(on_event, event_name)
+
+
 def accessible_texts(app_name="velmora"):
     """Every name and text of the program's accessibility tree, as a screen reader sees it."""
     import pyatspi  # Debian's /usr/bin/python3 has it
