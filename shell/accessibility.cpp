@@ -49,6 +49,7 @@ QAccessibleInterface* accessibleFor(const QString& key, QObject* object)
 void installAccessibility()
 {
     QAccessible::installFactory(accessibleFor);
+    tellFieldSelectionsWithTheFocus();
     static const bool filtering = [] {
         g_previousHandler = qInstallMessageHandler(leaveOutSpokenBarWarnings);
         return true;

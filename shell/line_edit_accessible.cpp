@@ -1,7 +1,12 @@
 #include "shell/line_edit_accessible.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QValidator>
+
+#include <algorithm>
+#include <utility>
 
 namespace velmora {
 
@@ -10,7 +15,110 @@ namespace {
 // -2 asks for the offset of the caret.
 constexpr int kCaretOffset = -2;
 
+// The accessibility events of a focus change, from the moment the focus starts to leave a
+// control until the toolkit has told where it arrived. Every event goes on as it comes,
+// but for the text fields': the emptied selection of the field left is not told, and the
+// caret and selection of the field that takes the focus wait for the focus. A screen
+// reader reads them with the field it is told of; told after, they would be read again
+// when it comes to them, by then perhaps of a field the user has already left, and told
+// before, as today's toolkit does, they are read as news of a field that is not yet the
+// focus. Those of a field the focus does not reach after all are told as the move ends.
+// The toolkit hands the events to one handler at a time; this one is in place only while
+// the focus moves.
+class FocusMove final : public QObject {
+public:
+    explicit FocusMove(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusAboutToChange)
+            begin();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static FocusMove* s_moving;
+
+    void begin()
+    {
+        if (s_moving)
+            return;
+        s_moving = this;
+        m_previous = QAccessible::installUpdateHandler(&FocusMove::update);
+        // The focus moved into a menu is never told: the move ends when its events are over.
+        QMetaObject::invokeMethod(
+            this, [this] { end(); }, Qt::QueuedConnection);
+    }
+
+    void end()
+    {
+        if (s_moving != this)
+            return;
+        s_moving = nullptr;
+        QAccessible::installUpdateHandler(m_previous);
+        const QList<QPointer<QLineEdit>> held = std::exchange(m_held, {});
+        for (QLineEdit* field : held) {
+            if (!field)
+                continue;
+            QAccessibleTextCursorEvent caret(field, field->cursorPosition());
+            QAccessible::updateAccessibility(&caret);
+            const int start = field->selectionStart();
+            QAccessibleTextSelectionEvent selection(
+                field, std::max(start, 0),
+                start < 0 ? 0 : start + static_cast<int>(field->selectedText().size()));
+            selection.setCursorPosition(field->cursorPosition());
+            QAccessible::updateAccessibility(&selection);
+        }
+    }
+
+    static void update(QAccessibleEvent* event)
+    {
+        FocusMove* move = s_moving;
+        auto* field = qobject_cast<QLineEdit*>(event->object());
+        const QAccessible::Event type = event->type();
+        if (field &&
+            (type == QAccessible::TextSelectionChanged || type == QAccessible::TextCaretMoved)) {
+            if (field->hasFocus()) {
+                if (!move->m_held.contains(field))
+                    move->m_held.append(field);
+                return;
+            }
+            if (type == QAccessible::TextSelectionChanged && !field->hasSelectedText())
+                return;
+        }
+        move->pass(event);
+        if (type == QAccessible::Focus) {
+            move->m_held.removeAll(field);
+            move->end();
+        }
+    }
+
+    // The event on its way, as if no handler of this move were in place.
+    void pass(QAccessibleEvent* event)
+    {
+        QAccessible::installUpdateHandler(m_previous);
+        QAccessible::updateAccessibility(event);
+        QAccessible::installUpdateHandler(&FocusMove::update);
+    }
+
+    QAccessible::UpdateHandler m_previous = nullptr;
+    QList<QPointer<QLineEdit>> m_held;
+};
+
+FocusMove* FocusMove::s_moving = nullptr;
+
 } // namespace
+
+void tellFieldSelectionsWithTheFocus()
+{
+    static FocusMove* const move = [] {
+        auto* filter = new FocusMove(qApp);
+        qApp->installEventFilter(filter);
+        return filter;
+    }();
+    Q_UNUSED(move);
+}
 
 LineEditAccessible::LineEditAccessible(QLineEdit* field)
     : QAccessibleWidget(field, QAccessible::EditableText)

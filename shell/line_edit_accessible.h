@@ -51,4 +51,13 @@ private:
     QLineEdit* lineEdit() const;
 };
 
+// Tab into a text field selects its whole text, and the field left loses its selection,
+// before the toolkit tells a screen reader that the focus moved. Orca then hears the new
+// selection of a field that is not yet its focus and says the value ("170", "selezionato")
+// before it reads the field itself with its selected value, and it hears the field left
+// behind as "Testo non selezionato". While the focus moves, neither is told: the arriving
+// field's caret and selection are read with the field as the focus reaches it, and the
+// field left has a selection no one is in any more. What the fields show does not change.
+void tellFieldSelectionsWithTheFocus();
+
 } // namespace velmora

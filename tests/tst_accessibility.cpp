@@ -1,9 +1,10 @@
 // What a screen reader finds in each window: every control that takes the keyboard focus
 // has a name of its own in that window, a note panel gives its whole text, a text field
-// gives its whole text as one run, the calibration bar is heard by the ratio, and a window
-// with a heading gives it as its description.
+// gives its whole text as one run, the calibration bar is heard by the ratio, a window
+// with a heading gives it as its description, and a message box its prompt once.
 #include "app/program.h"
 #include "calibration/form2.h"
+#include "dialog_support.h"
 #include "entry/form3.h"
 #include "plot/form4.h"
 #include "shell/accessibility.h"
@@ -11,9 +12,11 @@
 #include "shell/form1.h"
 #include "shell/note_panel.h"
 #include "support.h"
+#include "surface/dialogs.h"
 
 #include <QAccessible>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QTest>
 
@@ -55,6 +58,7 @@ private slots:
     void ratioBarHeardByTheRatio();
     void windowsGiveTheirHeading_data();
     void windowsGiveTheirHeading();
+    void messageBoxGivesItsPromptOnce();
 };
 
 void TestAccessibility::focusableControlsHaveTheirOwnNames_data()
@@ -266,6 +270,31 @@ void TestAccessibility::windowsGiveTheirHeading()
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&form);
     QCOMPARE(accessible->text(QAccessible::Name), form.windowTitle());
     QCOMPARE(accessible->text(QAccessible::Description), heading);
+}
+
+void TestAccessibility::messageBoxGivesItsPromptOnce()
+{
+    // The real box: a screen reader reads its caption and then its label, and would read a
+    // description after them as the prompt a second time.
+    const QString prompt = QStringLiteral("Asse Magg.di A non è un numero");
+    QString description = QStringLiteral("(the box did not open)");
+    QStringList texts;
+    velmora::test::whenUp<QMessageBox>([&](QMessageBox& box) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
+        description = accessible->text(QAccessible::Description);
+        for (int i = 0; i < accessible->childCount(); ++i) {
+            QAccessibleInterface* child = accessible->child(i);
+            const QString name = child->text(QAccessible::Name);
+            if (child->role() == QAccessible::StaticText && !name.isEmpty())
+                texts << name;
+        }
+        QCOMPARE(accessible->text(QAccessible::Name),
+                 QString::fromUtf16(velmora::kApplicationTitle));
+        box.accept();
+    });
+    velmora::MsgBox(prompt);
+    QCOMPARE(description, QString());
+    QCOMPARE(texts, QStringList{prompt});
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -55,13 +55,16 @@ def go_round(order):
 
 
 def answer_box(pid, prompt):
-    """The open box is announced with the program's caption and the prompt; Return on its
-    focused OK closes it."""
+    """The open box is announced with the program's caption and the prompt, its label, which
+    no description repeats; Return on its focused OK closes it."""
     e2e.message_box(pid)
     alerts = e2e.wait_until(lambda: [a for a in e2e.accessibles() if a.getRoleName() == "alert"],
                             what="the box in the accessibility tree")
-    heard = (alerts[0].name, alerts[0].description)
-    e2e.check(heard == (TITLE, prompt), f"the box is announced as {heard}")
+    # The box's icon is a label without text.
+    labels = [child.name for child in alerts[0] if child is not None
+              and child.getRoleName() == "label" and child.name]
+    heard = (alerts[0].name, alerts[0].description, labels)
+    e2e.check(heard == (TITLE, "", [prompt]), f"the box is announced as {heard}")
     wait_focus((BUTTON, "OK"))
     e2e.key("Return")
     e2e.wait_until(lambda: not e2e.find_windows(f"^{TITLE}$", pid), what="the box closed")
