@@ -12,9 +12,6 @@ namespace velmora {
 
 namespace {
 
-// -2 asks for the offset of the caret.
-constexpr int kCaretOffset = -2;
-
 // The accessibility events of a focus change, from the moment the focus starts to leave a
 // control until the toolkit has told where it arrived. Every event goes on as it comes,
 // but for the text fields': the emptied selection of the field left is not told, and the
@@ -121,7 +118,7 @@ void tellFieldSelectionsWithTheFocus()
 }
 
 LineEditAccessible::LineEditAccessible(QLineEdit* field)
-    : QAccessibleWidget(field, QAccessible::EditableText)
+    : TextRunAccessible(field, QAccessible::EditableText)
 {
     addControllingSignal(QStringLiteral("textChanged(const QString&)"));
     addControllingSignal(QStringLiteral("returnPressed()"));
@@ -130,6 +127,11 @@ LineEditAccessible::LineEditAccessible(QLineEdit* field)
 QLineEdit* LineEditAccessible::lineEdit() const
 {
     return static_cast<QLineEdit*>(widget());
+}
+
+QString LineEditAccessible::spokenText() const
+{
+    return lineEdit()->displayText();
 }
 
 QString LineEditAccessible::text(QAccessible::Text t) const
@@ -174,11 +176,9 @@ QAccessible::State LineEditAccessible::state() const
 
 void* LineEditAccessible::interface_cast(QAccessible::InterfaceType t)
 {
-    if (t == QAccessible::TextInterface)
-        return static_cast<QAccessibleTextInterface*>(this);
     if (t == QAccessible::EditableTextInterface)
         return static_cast<QAccessibleEditableTextInterface*>(this);
-    return QAccessibleWidget::interface_cast(t);
+    return TextRunAccessible::interface_cast(t);
 }
 
 void LineEditAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const
@@ -193,11 +193,6 @@ void LineEditAccessible::selection(int selectionIndex, int* startOffset, int* en
 int LineEditAccessible::selectionCount() const
 {
     return lineEdit()->hasSelectedText() ? 1 : 0;
-}
-
-void LineEditAccessible::addSelection(int startOffset, int endOffset)
-{
-    setSelection(0, startOffset, endOffset);
 }
 
 void LineEditAccessible::removeSelection(int selectionIndex)
@@ -220,42 +215,6 @@ int LineEditAccessible::cursorPosition() const
 void LineEditAccessible::setCursorPosition(int position)
 {
     lineEdit()->setCursorPosition(position);
-}
-
-QString LineEditAccessible::text(int startOffset, int endOffset) const
-{
-    if (startOffset > endOffset)
-        return QString();
-    return lineEdit()->displayText().mid(startOffset, endOffset - startOffset);
-}
-
-QString LineEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                             int* startOffset, int* endOffset) const
-{
-    if (offset == kCaretOffset)
-        offset = cursorPosition();
-    return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset, endOffset);
-}
-
-QString LineEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                            int* startOffset, int* endOffset) const
-{
-    if (offset == kCaretOffset)
-        offset = cursorPosition();
-    return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset, endOffset);
-}
-
-QString LineEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                         int* startOffset, int* endOffset) const
-{
-    if (offset == kCaretOffset)
-        offset = cursorPosition();
-    return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
-}
-
-int LineEditAccessible::characterCount() const
-{
-    return static_cast<int>(lineEdit()->displayText().size());
 }
 
 QRect LineEditAccessible::characterRect(int offset) const
@@ -292,16 +251,6 @@ void LineEditAccessible::scrollToSubstring(int startIndex, int endIndex)
 {
     lineEdit()->setCursorPosition(endIndex);
     lineEdit()->setCursorPosition(startIndex);
-}
-
-QString LineEditAccessible::attributes(int offset, int* startOffset, int* endOffset) const
-{
-    // A field has no attributes of its own: its whole text is one run, which holds every
-    // offset, the one just past the last character included.
-    Q_UNUSED(offset);
-    *startOffset = 0;
-    *endOffset = characterCount();
-    return QString();
 }
 
 void LineEditAccessible::deleteText(int startOffset, int endOffset)

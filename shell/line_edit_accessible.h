@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAccessibleWidget>
+#include "shell/text_run_accessible.h"
 
 class QLineEdit;
 
@@ -10,12 +10,11 @@ namespace velmora {
 // empty run of text attributes at every offset, and a screen reader that reads a line run
 // by run then drops the field's last character: "17" for 170. This one answers as Qt's does
 // in everything else, and gives the whole text as one run without attributes.
-class LineEditAccessible : public QAccessibleWidget,
-                           public QAccessibleTextInterface,
-                           public QAccessibleEditableTextInterface {
+class LineEditAccessible : public TextRunAccessible, public QAccessibleEditableTextInterface {
 public:
     explicit LineEditAccessible(QLineEdit* field);
 
+    using TextRunAccessible::text;
     QString text(QAccessible::Text t) const override;
     void setText(QAccessible::Text t, const QString& text) override;
     QAccessible::State state() const override;
@@ -24,23 +23,13 @@ public:
     // QAccessibleTextInterface
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
     int selectionCount() const override;
-    void addSelection(int startOffset, int endOffset) override;
     void removeSelection(int selectionIndex) override;
     void setSelection(int selectionIndex, int startOffset, int endOffset) override;
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
-    QString text(int startOffset, int endOffset) const override;
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                             int* startOffset, int* endOffset) const override;
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                            int* startOffset, int* endOffset) const override;
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                         int* endOffset) const override;
-    int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
-    QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
     // QAccessibleEditableTextInterface
     void deleteText(int startOffset, int endOffset) override;
@@ -48,6 +37,7 @@ public:
     void replaceText(int startOffset, int endOffset, const QString& text) override;
 
 private:
+    QString spokenText() const override;
     QLineEdit* lineEdit() const;
 };
 

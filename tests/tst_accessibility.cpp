@@ -1,6 +1,6 @@
 // What a screen reader finds in each window: every control that takes the keyboard focus
-// has a name of its own in that window, a note panel gives its whole text, a text field
-// gives its whole text as one run, the calibration bar is heard by the ratio, a window
+// has a name of its own in that window, a note panel gives its whole text as one line, a
+// text field gives its whole text as one run, the calibration bar is heard by the ratio, a window
 // with a heading gives it as its description, and a message box its prompt once.
 #include "app/program.h"
 #include "calibration/form2.h"
@@ -50,7 +50,8 @@ private slots:
 
     void focusableControlsHaveTheirOwnNames_data();
     void focusableControlsHaveTheirOwnNames();
-    void notePanelsReadAsText();
+    void notePanelsReadWhole_data();
+    void notePanelsReadWhole();
     void fieldsReadWhole_data();
     void fieldsReadWhole();
     void fieldAnswersAsAFieldDoes();
@@ -91,20 +92,55 @@ void TestAccessibility::focusableControlsHaveTheirOwnNames()
     QCOMPARE(names.size(), controls);
 }
 
-void TestAccessibility::notePanelsReadAsText()
+void TestAccessibility::notePanelsReadWhole_data()
 {
+    QTest::addColumn<WindowOf>("window");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("heard");
+    const WindowOf form1 = [](Program& p) -> FormWindow& { return p.form1(); };
+    const WindowOf form3 = [](Program& p) -> FormWindow& { return p.form3(); };
+    // Each line break a blank, the empty lines too.
+    QTest::newRow("title page") << form1 << "OLE1"
+                                << "  Allegato al capitolo “VELMORA”  Esempio dell’ applicazione "
+                                   "dei concetti di Bezier ad una Ellise e una Parabola.";
+    QTest::newRow("beside the ellipse")
+        << form3 << "d"
+        << "Se  BETA0 < 20 la curva risultante sarà data con punti molto distanti.  Gli ASSI "
+           "non devono superare il  valore 45.";
+    QTest::newRow("beside the parabola")
+        << form3 << "OLE1"
+        << "Se  BETA1 < 10 la curva risultante risulterà incompleta perché punti della Parabola "
+           "sono fuori campo.  Per p negativo parabola aperta a sinistra.";
+}
+
+void TestAccessibility::notePanelsReadWhole()
+{
+    QFETCH(WindowOf, window);
+    QFETCH(QString, panel);
+    QFETCH(QString, heard);
     Program program;
-    for (FormWindow* form :
-         {static_cast<FormWindow*>(&program.form1()), static_cast<FormWindow*>(&program.form3())}) {
-        const auto panels = form->findChildren<velmora::NotePanel*>();
-        QVERIFY(!panels.isEmpty());
-        for (velmora::NotePanel* panel : panels) {
-            QAccessibleTextInterface* text =
-                QAccessible::queryAccessibleInterface(panel)->textInterface();
-            QVERIFY2(text, qPrintable(panel->objectName()));
-            QCOMPARE(text->text(0, text->characterCount()), panel->toPlainText());
-        }
+    auto* note = window(program).findChild<velmora::NotePanel*>(panel);
+    QVERIFY(note);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(note);
+    QVERIFY(accessible->state().readOnly);
+    QVERIFY(accessible->state().focusable);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text);
+    // At the panel's own offsets: as many characters, the caret where the panel has it.
+    QCOMPARE(text->characterCount(), note->toPlainText().size());
+    QCOMPARE(text->text(0, text->characterCount()), heard);
+    QCOMPARE(text->cursorPosition(), 0);
+    // The line a screen reader reads as it reaches the panel, wherever the caret stands, is
+    // the whole note.
+    for (const int offset : {0, static_cast<int>(heard.size()) / 2}) {
+        int start = -1, end = -1;
+        QCOMPARE(text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end), heard);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, heard.size());
     }
+    // Selecting through the screen reader selects in the panel.
+    text->setSelection(0, 3, 8);
+    QCOMPARE(note->textCursor().selectedText(), heard.mid(3, 5));
 }
 
 void TestAccessibility::fieldsReadWhole_data()
