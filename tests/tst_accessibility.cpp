@@ -242,24 +242,21 @@ void TestAccessibility::ratioBarHeardByTheRatio_data()
 {
     QTest::addColumn<QList<int>>("positions");
     QTest::addColumn<QString>("heard");
-    QTest::addColumn<QString>("told"); // the last announcement
+    QTest::addColumn<bool>("told"); // else nothing was announced
     // The window's activation sets 0,51 whatever the bar shows, and tells nothing: the bar
-    // says it as it gets the focus.
-    QTest::newRow("as the window opens") << QList<int>{} << "0,51"
-                                         << "";
-    QTest::newRow("one arrow on") << QList<int>{2} << "0,55"
-                                  << "0,55";
-    QTest::newRow("the far end") << QList<int>{2, 30} << "1,11"
-                                 << "1,11";
-    QTest::newRow("back to the refused 0,53") << QList<int>{2, 1} << "0,53"
-                                              << "0,53";
+    // says it as it gets the focus. (The figure's shape on areas of given sizes:
+    // tst_calibration.)
+    QTest::newRow("as the window opens") << QList<int>{} << "0,51" << false;
+    QTest::newRow("one arrow on") << QList<int>{2} << "0,55" << true;
+    QTest::newRow("the far end") << QList<int>{2, 30} << "1,11" << true;
+    QTest::newRow("back to the refused 0,53") << QList<int>{2, 1} << "0,53" << true;
 }
 
 void TestAccessibility::ratioBarHeardByTheRatio()
 {
     QFETCH(QList<int>, positions);
     QFETCH(QString, heard);
-    QFETCH(QString, told);
+    QFETCH(bool, told);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     {
         Program program;
@@ -277,11 +274,18 @@ void TestAccessibility::ratioBarHeardByTheRatio()
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(bar);
         QCOMPARE(accessible->role(), QAccessible::ScrollBar);
         QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Rapporto altezza/larghezza"));
-        QCOMPARE(accessible->text(QAccessible::Description), heard);
+        // The ratio and the figure's shape, then, once, what the shape is.
+        const QString description = accessible->text(QAccessible::Description);
+        const QString note =
+            QStringLiteral(". La forma è quella della figura rossa sui punti di questo schermo");
+        QVERIFY2(description.startsWith(heard + QStringLiteral(": ")) && description.endsWith(note),
+                 qPrintable(description));
         // No number of its own, which a screen reader would say in place of the ratio.
         QVERIFY(!accessible->valueInterface());
         QCOMPARE(program.form2().findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), heard);
-        QCOMPARE(notice->text(QAccessible::Name), told);
+        // After a move the ratio and the shape alone.
+        QCOMPARE(notice->text(QAccessible::Name),
+                 told ? description.chopped(note.size()) : QString());
     }
     QLocale::setDefault(QLocale::system());
 }
