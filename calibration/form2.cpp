@@ -68,7 +68,7 @@ Form2::Form2(Navigation& navigation, SharedValues& values)
     // The figure can be saved, copied and printed from its menu and the window's keys, drawn
     // again from its records.
     new FigureMenu(
-        m_drawing, navigation.activation(),
+        m_drawing, navigation.activation(), m_announcer,
         {QStringLiteral("Calibrazione"),
          // Told apart by the ratio: calibrazione-0,55.
          [this] { return QStringLiteral("calibrazione-") + numberToText(m_values.Incr); },
