@@ -97,9 +97,12 @@ def test(program, out):
         e2e.key("Right")
     ratio = f"{position * 0.02 + 0.51:.2f}".replace(".", ",")
     e2e.wait_until(lambda: e2e.field_text(RATIO_FIELD[1]) == ratio, what=f"ratio {ratio}")
-    # The bar is heard by the ratio the field shows, not by its position.
+    # The bar is heard by the ratio the field shows, not by its position, and at the
+    # screen's ratio the figure is heard round.
     bar = e2e.named(RATIO_BAR[1], BAR)[0]
-    e2e.check(bar.description == ratio, f"the bar is heard at {bar.description!r}")
+    heard = (f"{ratio}: circonferenza. La forma è quella della figura rossa sui punti di "
+             "questo schermo")
+    e2e.check(bar.description == heard, f"the bar is heard at {bar.description!r}")
     program.shot(form2, "form2.png")
     tab_to(RATIO_FIELD)
     tab_to((BUTTON, "OK - continua"))
