@@ -18,7 +18,7 @@ namespace {
 // caret and selection of the field that takes the focus wait for the focus. A screen
 // reader reads them with the field it is told of; told after, they would be read again
 // when it comes to them, by then perhaps of a field the user has already left, and told
-// before, as today's toolkit does, they are read as news of a field that is not yet the
+// before, as the toolkit tells them, they are read as news of a field that is not yet the
 // focus. Those of a field the focus does not reach after all are told as the move ends.
 // The toolkit hands the events to one handler at a time; this one is in place only while
 // the focus moves.
