@@ -423,16 +423,27 @@ def test(program, out, orca):
     orca.press("Escape")
     orca.hear_containing("Grafico")
 
-    # Saved by the keyboard through the save dialog: the confirmation, once the plot is
-    # back, names the file and its folder.
+    # Saved by the keyboard through the save dialog, into the test's folder: the dialog
+    # opens in the folder of the last save, which the program's settings say is that one,
+    # with the name it offers selected, and Return saves. The confirmation, once the plot
+    # is back, names the file and its folder.
     pictures = os.path.join(out, "Immagini")
     shutil.rmtree(pictures, ignore_errors=True)
     os.makedirs(pictures)
-    saved = os.path.join(pictures, "grafico.png")
+    settings = os.path.join(out, "config", "velmora", "velmora.conf")
+    os.makedirs(os.path.dirname(settings), exist_ok=True)
+    with open(settings, "w") as conf:
+        conf.write(f"[save]\nfolder={pictures}\n")
     orca.press("ctrl+s")
-    e2e.save_through_dialog(program, saved)
-    orca.hear("Immagine salvata: grafico.png nella cartella Immagini")
-    e2e.check(os.path.isfile(saved), "the figure was not saved")
+    e2e.file_dialog(pid)
+    offered = "grafico-BETA0-170.png"
+    e2e.wait_until(lambda: e2e.active_window_name() == "Salva immagine"
+                   and ((e2e.focused() or ())[::2] == ("text", offered)), SAY_TIMEOUT,
+                   f"the name {offered} focused in the save dialog")
+    orca.press("Return")
+    orca.hear(f"Immagine salvata: {offered} nella cartella Immagini")
+    e2e.check(os.path.isfile(os.path.join(pictures, offered)),
+              "the figure was not saved")
     e2e.wait_until(lambda: (e2e.focused() or ())[:2] == ("image", "Grafico"), SAY_TIMEOUT,
                    "the focus back on the drawing")
 
