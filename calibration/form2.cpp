@@ -1,6 +1,7 @@
 #include "calibration/form2.h"
 
 #include "calibration/figure.h"
+#include "calibration/figure_shape.h"
 #include "export/figure_menu.h"
 #include "export/vector_sink.h"
 #include "shell/command_button.h"
@@ -67,7 +68,7 @@ Form2::Form2(Navigation& navigation, SharedValues& values)
     // The figure can be saved, copied and printed from its menu and the window's keys, drawn
     // again from its records.
     new FigureMenu(
-        m_drawing, navigation.activation(),
+        m_drawing, navigation.activation(), m_announcer,
         {QStringLiteral("Calibrazione"),
          // Told apart by the ratio: calibrazione-0,55.
          [this] { return QStringLiteral("calibrazione-") + numberToText(m_values.Incr); },
@@ -84,6 +85,10 @@ Form2::Form2(Navigation& navigation, SharedValues& values)
     Command3->setObjectName(QStringLiteral("Command3"));
     // No caption stands beside the bar or the field: a screen reader needs their names.
     HScroll1->setAccessibleName(QStringLiteral("Rapporto altezza/larghezza"));
+    // The bar tells the ratio with the figure's shape, which a screen reader's user cannot
+    // see; what that shape is, it says when it is read.
+    HScroll1->setSpokenNote(
+        QStringLiteral("La forma è quella della figura rossa sui punti di questo schermo"));
     Text1->setAccessibleName(QStringLiteral("Valore del rapporto altezza/larghezza"));
     // Heard as the window opens, after its caption.
     setAccessibleDescription(Label1->text());
@@ -211,8 +216,12 @@ void Form2::showIncr()
     const QString text = numberToText(m_values.Incr);
     if (Text1->text() != text)
         Text1->setText(text);
-    // A screen reader hears the bar by the ratio the field shows, not by its position.
-    HScroll1->setSpokenValue(text);
+    // A screen reader hears the bar by the ratio the field shows, not by its position, and
+    // how the figure drawn for it stands on the drawing area's pixels.
+    const Surface& surface = m_drawing->surface();
+    const double ratio = surface.devicePixelRatio();
+    HScroll1->setSpokenValue(calibration::ratioAndShape(
+        m_values.Incr, surface.areaSize().width() * ratio, surface.areaSize().height() * ratio));
 }
 
 } // namespace velmora

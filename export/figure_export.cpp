@@ -242,4 +242,18 @@ QString saveFailedMessage(const QString& fileName, const QString& reason)
         .arg(QDir::toNativeSeparators(fileName), reason);
 }
 
+QString savedMessage(const QString& fileName)
+{
+    const QFileInfo file(fileName);
+    const QDir folder = file.absoluteDir();
+    QString where;
+    if (folder == QDir::home())
+        where = QStringLiteral("nella cartella personale");
+    else if (folder.dirName().isEmpty() || folder.isRoot())
+        where = QStringLiteral("nella cartella ") + QDir::toNativeSeparators(folder.absolutePath());
+    else
+        where = QStringLiteral("nella cartella ") + folder.dirName();
+    return QStringLiteral("Immagine salvata: %1 %2").arg(file.fileName(), where);
+}
+
 } // namespace velmora

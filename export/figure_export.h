@@ -100,4 +100,9 @@ QString saveFigure(const Figure& figure, const QString& fileName,
 // The message for a file that could not be saved.
 QString saveFailedMessage(const QString& fileName, const QString& reason);
 
+// What is told once a file is saved: its name and the name of its folder, "Immagine
+// salvata: grafico.png nella cartella Immagini"; the home folder is the personal one, and
+// a folder without a name of its own (the disk's root) is told by its path.
+QString savedMessage(const QString& fileName);
+
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "export/figure_export.h"
 #include "export/save_dialog.h"
 #include "export/vector_sink.h"
+#include "shell/announcer.h"
 #include "shell/long_run.h"
 #include "surface/dialogs.h"
 #include "surface/drawing_area.h"
@@ -12,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -22,9 +24,11 @@
 
 namespace velmora {
 
-FigureMenu::FigureMenu(DrawingArea* area, ActivationTracker& activation, FigureSource source)
-    : QObject(area), m_area(area), m_activation(activation), m_source(std::move(source)),
-      m_menu(new QMenu(area)), m_save(new QAction(QStringLiteral("Salva immagine..."), area)),
+FigureMenu::FigureMenu(DrawingArea* area, ActivationTracker& activation, Announcer& announcer,
+                       FigureSource source)
+    : QObject(area), m_area(area), m_activation(activation), m_announcer(announcer),
+      m_source(std::move(source)), m_menu(new QMenu(area)),
+      m_save(new QAction(QStringLiteral("Salva immagine..."), area)),
       m_copy(new QAction(QStringLiteral("Copia immagine"), area)),
       m_print(new QAction(QStringLiteral("Stampa..."), area))
 {
@@ -42,10 +46,13 @@ FigureMenu::FigureMenu(DrawingArea* area, ActivationTracker& activation, FigureS
     connect(m_copy, &QAction::triggered, this, [this] { copy(); });
     connect(m_print, &QAction::triggered, this, [this] { print(); });
     area->installEventFilter(this);
+    area->window()->installEventFilter(this);
 }
 
 bool FigureMenu::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_area->window() && event->type() == QEvent::WindowActivate)
+        tellWaiting();
     if (watched == m_area) {
         if (event->type() == QEvent::ContextMenu) {
             // The right button opens the menu where it was pressed; the Menu key in the
@@ -87,6 +94,8 @@ FigureOptions FigureMenu::describedOptions() const
 
 void FigureMenu::save()
 {
+    // A confirmation still waiting belongs to an earlier save.
+    m_waiting.clear();
     const std::optional<SaveChoice> choice = askWhereToSave(m_area->window(), m_source.name());
     if (!choice)
         return;
@@ -103,8 +112,28 @@ void FigureMenu::save()
     options.scale = choice->scale;
     options.crop = choice->crop;
     const QString reason = saveFigure(*figure, fileName, options);
-    if (!reason.isEmpty())
+    if (!reason.isEmpty()) {
         MsgBox(saveFailedMessage(fileName, reason));
+        return;
+    }
+    confirm(savedMessage(fileName));
+}
+
+void FigureMenu::confirm(const QString& news)
+{
+    m_waiting = news;
+    if (m_area->window()->isActiveWindow())
+        tellWaiting();
+}
+
+void FigureMenu::tellWaiting()
+{
+    if (m_waiting.isEmpty())
+        return;
+    // After the events of the activation, with which the focus comes back.
+    QMetaObject::invokeMethod(
+        this, [this, news = std::exchange(m_waiting, {})] { m_announcer.announce(news); },
+        Qt::QueuedConnection);
 }
 
 void FigureMenu::copy()
@@ -116,6 +145,7 @@ void FigureMenu::copy()
             draw(sink, [](double, double) { return true; });
             return sink.elements();
         }));
+    m_announcer.announce(QStringLiteral("Immagine copiata"));
 }
 
 void FigureMenu::print()

@@ -15,6 +15,7 @@ class QMenu;
 namespace velmora {
 
 class ActivationTracker;
+class Announcer;
 class DrawingArea;
 class VectorSink;
 
@@ -42,6 +43,11 @@ struct FigureSource {
 // like message boxes they are none of the program's windows, so closing them runs no
 // activation handler, and nothing of the drawing changes.
 //
+// A saved file and a copy are confirmed through the window's announcer, in the words a
+// screen reader speaks whatever has the focus: "Immagine salvata: grafico.png nella
+// cartella Immagini", "Immagine copiata". A file that could not be saved has its message
+// box instead, and a save given up says nothing.
+//
 // The pixels leave as they are. The dots and lines of the SVG, the PDF and the printed page
 // are drawn again from the window's records (source.records), only when one of them is asked
 // for: under the progress dialog of a long run, whose "Annulla" writes and prints nothing;
@@ -49,7 +55,8 @@ struct FigureSource {
 class FigureMenu : public QObject {
     Q_OBJECT
 public:
-    FigureMenu(DrawingArea* area, ActivationTracker& activation, FigureSource source);
+    FigureMenu(DrawingArea* area, ActivationTracker& activation, Announcer& announcer,
+               FigureSource source);
 
     QMenu* menu() const { return m_menu; }
     QAction* saveAction() const { return m_save; }
@@ -75,10 +82,18 @@ private:
 
     // The title and the spoken description the files carry.
     FigureOptions describedOptions() const;
+    // Tells the news once the window is the active one again, after the dialog that was
+    // over it: a screen reader reads the window's focus as it comes back, and would speak
+    // that over news told before.
+    void confirm(const QString& news);
+    void tellWaiting();
 
     DrawingArea* m_area;
     ActivationTracker& m_activation;
+    Announcer& m_announcer;
     FigureSource m_source;
+    // A confirmation waiting for the window to be active again.
+    QString m_waiting;
     QMenu* m_menu;
     QAction* m_save;
     QAction* m_copy;

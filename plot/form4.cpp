@@ -68,7 +68,7 @@ Form4::Form4(Navigation& navigation, SharedValues& values, sound::SinkFactory so
     m_drawing->setObjectName(QStringLiteral("DrawingArea"));
     // The plot can be saved, copied and printed from its menu and the window's keys, drawn
     // again from its records.
-    new FigureMenu(m_drawing, navigation.activation(),
+    new FigureMenu(m_drawing, navigation.activation(), m_announcer,
                    {QStringLiteral("Grafico"),
                     [this] {
                         // Told apart by the BETA0 of the last run: grafico-BETA0-1000000.

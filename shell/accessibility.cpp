@@ -2,6 +2,7 @@
 
 #include "shell/announcer.h"
 #include "shell/line_edit_accessible.h"
+#include "shell/note_panel.h"
 #include "shell/spoken_value_bar.h"
 #include "surface/drawing_area.h"
 
@@ -37,6 +38,8 @@ QAccessibleInterface* accessibleFor(const QString& key, QObject* object)
     Q_UNUSED(key);
     if (auto* field = qobject_cast<QLineEdit*>(object))
         return new LineEditAccessible(field);
+    if (auto* panel = qobject_cast<NotePanel*>(object))
+        return new NotePanelAccessible(panel);
     if (auto* bar = qobject_cast<SpokenValueBar*>(object))
         return new SpokenValueBarAccessible(bar);
     if (auto* area = qobject_cast<DrawingArea*>(object))
@@ -49,6 +52,7 @@ QAccessibleInterface* accessibleFor(const QString& key, QObject* object)
 void installAccessibility()
 {
     QAccessible::installFactory(accessibleFor);
+    tellFieldSelectionsWithTheFocus();
     static const bool filtering = [] {
         g_previousHandler = qInstallMessageHandler(leaveOutSpokenBarWarnings);
         return true;

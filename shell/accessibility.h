@@ -8,7 +8,8 @@ class QObject;
 namespace velmora {
 
 // What a screen reader finds of the program's own controls, where Qt's answer falls short:
-// text fields read whole, a bar heard by its spoken value, a drawing reached as a graphic
+// text fields read whole, note panels read whole as they are reached, a bar heard by its
+// spoken value, a drawing reached as a graphic
 // and notifications. Installed after the application object and before any window, since
 // a control's first accessibility event settles what answers for it.
 void installAccessibility();

@@ -27,6 +27,8 @@ Form1::Form1(Navigation& navigation)
       OLE1(new NotePanel(titleNote(), this)),
       Command1(new CommandButton(QStringLiteral("AVANTI"), this))
 {
+    OLE1->setObjectName(QStringLiteral("OLE1"));
+    Command1->setObjectName(QStringLiteral("Command1"));
     setClientSize(11670, 8565);
     place(OLE1, {570, 210, 9495, 6135});
     place(Command1, {3600, 5640, 2895, 855});

@@ -1,19 +1,124 @@
 #include "shell/line_edit_accessible.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QValidator>
+
+#include <algorithm>
+#include <utility>
 
 namespace velmora {
 
 namespace {
 
-// -2 asks for the offset of the caret.
-constexpr int kCaretOffset = -2;
+// The accessibility events of a focus change, from the moment the focus starts to leave a
+// control until the toolkit has told where it arrived. Every event goes on as it comes,
+// but for the text fields': the emptied selection of the field left is not told, and the
+// caret and selection of the field that takes the focus wait for the focus. A screen
+// reader reads them with the field it is told of; told after, they would be read again
+// when it comes to them, by then perhaps of a field the user has already left, and told
+// before, as the toolkit tells them, they are read as news of a field that is not yet the
+// focus. Those of a field the focus does not reach after all are told as the move ends.
+// The toolkit hands the events to one handler at a time; this one is in place only while
+// the focus moves.
+class FocusMove final : public QObject {
+public:
+    explicit FocusMove(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusAboutToChange)
+            begin();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static FocusMove* s_moving;
+
+    void begin()
+    {
+        if (s_moving)
+            return;
+        s_moving = this;
+        m_previous = QAccessible::installUpdateHandler(&FocusMove::update);
+        // The focus moved into a menu is never told: the move ends when its events are over.
+        QMetaObject::invokeMethod(
+            this, [this] { end(); }, Qt::QueuedConnection);
+    }
+
+    void end()
+    {
+        if (s_moving != this)
+            return;
+        s_moving = nullptr;
+        QAccessible::installUpdateHandler(m_previous);
+        const QList<QPointer<QLineEdit>> held = std::exchange(m_held, {});
+        for (QLineEdit* field : held) {
+            if (!field)
+                continue;
+            QAccessibleTextCursorEvent caret(field, field->cursorPosition());
+            QAccessible::updateAccessibility(&caret);
+            const int start = field->selectionStart();
+            QAccessibleTextSelectionEvent selection(
+                field, std::max(start, 0),
+                start < 0 ? 0 : start + static_cast<int>(field->selectedText().size()));
+            selection.setCursorPosition(field->cursorPosition());
+            QAccessible::updateAccessibility(&selection);
+        }
+    }
+
+    static void update(QAccessibleEvent* event)
+    {
+        FocusMove* move = s_moving;
+        auto* field = qobject_cast<QLineEdit*>(event->object());
+        const QAccessible::Event type = event->type();
+        if (field &&
+            (type == QAccessible::TextSelectionChanged || type == QAccessible::TextCaretMoved)) {
+            if (field->hasFocus()) {
+                if (!move->m_held.contains(field))
+                    move->m_held.append(field);
+                return;
+            }
+            if (type == QAccessible::TextSelectionChanged && !field->hasSelectedText())
+                return;
+        }
+        move->pass(event);
+        if (type == QAccessible::Focus) {
+            move->m_held.removeAll(field);
+            move->end();
+        }
+    }
+
+    // The event on its way, as if no handler of this move were in place.
+    void pass(QAccessibleEvent* event)
+    {
+        QAccessible::installUpdateHandler(m_previous);
+        QAccessible::updateAccessibility(event);
+        QAccessible::installUpdateHandler(&FocusMove::update);
+    }
+
+    QAccessible::UpdateHandler m_previous = nullptr;
+    QList<QPointer<QLineEdit>> m_held;
+};
+
+FocusMove* FocusMove::s_moving = nullptr;
 
 } // namespace
 
+void tellFieldSelectionsWithTheFocus()
+{
+    static FocusMove* const move = [] {
+        auto* filter = new FocusMove(qApp);
+        qApp->installEventFilter(filter);
+        return filter;
+    }();
+    Q_UNUSED(move);
+}
+
 LineEditAccessible::LineEditAccessible(QLineEdit* field)
-    : QAccessibleWidget(field, QAccessible::EditableText)
+    : TextRunAccessible(field, QAccessible::EditableText)
 {
     addControllingSignal(QStringLiteral("textChanged(const QString&)"));
     addControllingSignal(QStringLiteral("returnPressed()"));
@@ -22,6 +127,11 @@ LineEditAccessible::LineEditAccessible(QLineEdit* field)
 QLineEdit* LineEditAccessible::lineEdit() const
 {
     return static_cast<QLineEdit*>(widget());
+}
+
+QString LineEditAccessible::spokenText() const
+{
+    return lineEdit()->displayText();
 }
 
 QString LineEditAccessible::text(QAccessible::Text t) const
@@ -66,11 +176,9 @@ QAccessible::State LineEditAccessible::state() const
 
 void* LineEditAccessible::interface_cast(QAccessible::InterfaceType t)
 {
-    if (t == QAccessible::TextInterface)
-        return static_cast<QAccessibleTextInterface*>(this);
     if (t == QAccessible::EditableTextInterface)
         return static_cast<QAccessibleEditableTextInterface*>(this);
-    return QAccessibleWidget::interface_cast(t);
+    return TextRunAccessible::interface_cast(t);
 }
 
 void LineEditAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const
@@ -85,11 +193,6 @@ void LineEditAccessible::selection(int selectionIndex, int* startOffset, int* en
 int LineEditAccessible::selectionCount() const
 {
     return lineEdit()->hasSelectedText() ? 1 : 0;
-}
-
-void LineEditAccessible::addSelection(int startOffset, int endOffset)
-{
-    setSelection(0, startOffset, endOffset);
 }
 
 void LineEditAccessible::removeSelection(int selectionIndex)
@@ -112,42 +215,6 @@ int LineEditAccessible::cursorPosition() const
 void LineEditAccessible::setCursorPosition(int position)
 {
     lineEdit()->setCursorPosition(position);
-}
-
-QString LineEditAccessible::text(int startOffset, int endOffset) const
-{
-    if (startOffset > endOffset)
-        return QString();
-    return lineEdit()->displayText().mid(startOffset, endOffset - startOffset);
-}
-
-QString LineEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                             int* startOffset, int* endOffset) const
-{
-    if (offset == kCaretOffset)
-        offset = cursorPosition();
-    return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset, endOffset);
-}
-
-QString LineEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                            int* startOffset, int* endOffset) const
-{
-    if (offset == kCaretOffset)
-        offset = cursorPosition();
-    return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset, endOffset);
-}
-
-QString LineEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                         int* startOffset, int* endOffset) const
-{
-    if (offset == kCaretOffset)
-        offset = cursorPosition();
-    return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
-}
-
-int LineEditAccessible::characterCount() const
-{
-    return static_cast<int>(lineEdit()->displayText().size());
 }
 
 QRect LineEditAccessible::characterRect(int offset) const
@@ -184,16 +251,6 @@ void LineEditAccessible::scrollToSubstring(int startIndex, int endIndex)
 {
     lineEdit()->setCursorPosition(endIndex);
     lineEdit()->setCursorPosition(startIndex);
-}
-
-QString LineEditAccessible::attributes(int offset, int* startOffset, int* endOffset) const
-{
-    // A field has no attributes of its own: its whole text is one run, which holds every
-    // offset, the one just past the last character included.
-    Q_UNUSED(offset);
-    *startOffset = 0;
-    *endOffset = characterCount();
-    return QString();
 }
 
 void LineEditAccessible::deleteText(int startOffset, int endOffset)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAccessibleWidget>
+#include "shell/text_run_accessible.h"
 
 class QLineEdit;
 
@@ -10,12 +10,11 @@ namespace velmora {
 // empty run of text attributes at every offset, and a screen reader that reads a line run
 // by run then drops the field's last character: "17" for 170. This one answers as Qt's does
 // in everything else, and gives the whole text as one run without attributes.
-class LineEditAccessible : public QAccessibleWidget,
-                           public QAccessibleTextInterface,
-                           public QAccessibleEditableTextInterface {
+class LineEditAccessible : public TextRunAccessible, public QAccessibleEditableTextInterface {
 public:
     explicit LineEditAccessible(QLineEdit* field);
 
+    using TextRunAccessible::text;
     QString text(QAccessible::Text t) const override;
     void setText(QAccessible::Text t, const QString& text) override;
     QAccessible::State state() const override;
@@ -24,23 +23,13 @@ public:
     // QAccessibleTextInterface
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
     int selectionCount() const override;
-    void addSelection(int startOffset, int endOffset) override;
     void removeSelection(int selectionIndex) override;
     void setSelection(int selectionIndex, int startOffset, int endOffset) override;
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
-    QString text(int startOffset, int endOffset) const override;
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                             int* startOffset, int* endOffset) const override;
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                            int* startOffset, int* endOffset) const override;
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                         int* endOffset) const override;
-    int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
-    QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
     // QAccessibleEditableTextInterface
     void deleteText(int startOffset, int endOffset) override;
@@ -48,7 +37,17 @@ public:
     void replaceText(int startOffset, int endOffset, const QString& text) override;
 
 private:
+    QString spokenText() const override;
     QLineEdit* lineEdit() const;
 };
+
+// Tab into a text field selects its whole text, and the field left loses its selection,
+// before the toolkit tells a screen reader that the focus moved. Orca then hears the new
+// selection of a field that is not yet its focus and says the value ("170", "selezionato")
+// before it reads the field itself with its selected value, and it hears the field left
+// behind as "Testo non selezionato". While the focus moves, neither is told: the arriving
+// field's caret and selection are read with the field as the focus reaches it, and the
+// field left has a selection no one is in any more. What the fields show does not change.
+void tellFieldSelectionsWithTheFocus();
 
 } // namespace velmora

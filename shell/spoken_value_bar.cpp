@@ -16,6 +16,18 @@ void SpokenValueBar::setSpokenValue(const QString& text)
     QAccessible::updateAccessibility(&changed);
 }
 
+void SpokenValueBar::setSpokenNote(const QString& note)
+{
+    m_spokenNote = note;
+}
+
+QString SpokenValueBar::spokenDescription() const
+{
+    if (m_spokenNote.isEmpty())
+        return m_spokenValue;
+    return m_spokenValue + QStringLiteral(". ") + m_spokenNote;
+}
+
 SpokenValueBarAccessible::SpokenValueBarAccessible(SpokenValueBar* bar)
     : QAccessibleWidget(bar, QAccessible::ScrollBar)
 {
@@ -23,8 +35,11 @@ SpokenValueBarAccessible::SpokenValueBarAccessible(SpokenValueBar* bar)
 
 QString SpokenValueBarAccessible::text(QAccessible::Text t) const
 {
-    if (t == QAccessible::Description || t == QAccessible::Value)
-        return static_cast<const SpokenValueBar*>(widget())->spokenValue();
+    const auto* bar = static_cast<const SpokenValueBar*>(widget());
+    if (t == QAccessible::Description)
+        return bar->spokenDescription();
+    if (t == QAccessible::Value)
+        return bar->spokenValue();
     return QAccessibleWidget::text(t);
 }
 

@@ -21,9 +21,9 @@ void showMessageBox(const QString& prompt)
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf16(kApplicationTitle), prompt,
                     QMessageBox::Ok, QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
-    // A screen reader announces a box by its caption, which every box shares: the prompt
-    // goes with it.
-    box.setAccessibleDescription(prompt);
+    // A screen reader announces a box by its caption, which every box shares, and then by
+    // the text of its label, the prompt: no description, which it would read as the prompt
+    // a second time.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(
             new QSpacerItem(widthForCaption(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),

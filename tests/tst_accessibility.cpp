@@ -1,9 +1,10 @@
 // What a screen reader finds in each window: every control that takes the keyboard focus
-// has a name of its own in that window, a note panel gives its whole text, a text field
-// gives its whole text as one run, the calibration bar is heard by the ratio, and a window
-// with a heading gives it as its description.
+// has a name of its own in that window, a note panel gives its whole text as one line, a
+// text field gives its whole text as one run, the calibration bar is heard by the ratio, a window
+// with a heading gives it as its description, and a message box its prompt once.
 #include "app/program.h"
 #include "calibration/form2.h"
+#include "dialog_support.h"
 #include "entry/form3.h"
 #include "plot/form4.h"
 #include "shell/accessibility.h"
@@ -11,9 +12,11 @@
 #include "shell/form1.h"
 #include "shell/note_panel.h"
 #include "support.h"
+#include "surface/dialogs.h"
 
 #include <QAccessible>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QTest>
 
@@ -47,7 +50,8 @@ private slots:
 
     void focusableControlsHaveTheirOwnNames_data();
     void focusableControlsHaveTheirOwnNames();
-    void notePanelsReadAsText();
+    void notePanelsReadWhole_data();
+    void notePanelsReadWhole();
     void fieldsReadWhole_data();
     void fieldsReadWhole();
     void fieldAnswersAsAFieldDoes();
@@ -55,6 +59,7 @@ private slots:
     void ratioBarHeardByTheRatio();
     void windowsGiveTheirHeading_data();
     void windowsGiveTheirHeading();
+    void messageBoxGivesItsPromptOnce();
 };
 
 void TestAccessibility::focusableControlsHaveTheirOwnNames_data()
@@ -87,20 +92,55 @@ void TestAccessibility::focusableControlsHaveTheirOwnNames()
     QCOMPARE(names.size(), controls);
 }
 
-void TestAccessibility::notePanelsReadAsText()
+void TestAccessibility::notePanelsReadWhole_data()
 {
+    QTest::addColumn<WindowOf>("window");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("heard");
+    const WindowOf form1 = [](Program& p) -> FormWindow& { return p.form1(); };
+    const WindowOf form3 = [](Program& p) -> FormWindow& { return p.form3(); };
+    // Each line break a blank, the empty lines too.
+    QTest::newRow("title page") << form1 << "OLE1"
+                                << "  Allegato al capitolo “VELMORA”  Esempio dell’ applicazione "
+                                   "dei concetti di Bezier ad una Ellise e una Parabola.";
+    QTest::newRow("beside the ellipse")
+        << form3 << "d"
+        << "Se  BETA0 < 20 la curva risultante sarà data con punti molto distanti.  Gli ASSI "
+           "non devono superare il  valore 45.";
+    QTest::newRow("beside the parabola")
+        << form3 << "OLE1"
+        << "Se  BETA1 < 10 la curva risultante risulterà incompleta perché punti della Parabola "
+           "sono fuori campo.  Per p negativo parabola aperta a sinistra.";
+}
+
+void TestAccessibility::notePanelsReadWhole()
+{
+    QFETCH(WindowOf, window);
+    QFETCH(QString, panel);
+    QFETCH(QString, heard);
     Program program;
-    for (FormWindow* form :
-         {static_cast<FormWindow*>(&program.form1()), static_cast<FormWindow*>(&program.form3())}) {
-        const auto panels = form->findChildren<velmora::NotePanel*>();
-        QVERIFY(!panels.isEmpty());
-        for (velmora::NotePanel* panel : panels) {
-            QAccessibleTextInterface* text =
-                QAccessible::queryAccessibleInterface(panel)->textInterface();
-            QVERIFY2(text, qPrintable(panel->objectName()));
-            QCOMPARE(text->text(0, text->characterCount()), panel->toPlainText());
-        }
+    auto* note = window(program).findChild<velmora::NotePanel*>(panel);
+    QVERIFY(note);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(note);
+    QVERIFY(accessible->state().readOnly);
+    QVERIFY(accessible->state().focusable);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text);
+    // At the panel's own offsets: as many characters, the caret where the panel has it.
+    QCOMPARE(text->characterCount(), note->toPlainText().size());
+    QCOMPARE(text->text(0, text->characterCount()), heard);
+    QCOMPARE(text->cursorPosition(), 0);
+    // The line a screen reader reads as it reaches the panel, wherever the caret stands, is
+    // the whole note.
+    for (const int offset : {0, static_cast<int>(heard.size()) / 2}) {
+        int start = -1, end = -1;
+        QCOMPARE(text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end), heard);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, heard.size());
     }
+    // Selecting through the screen reader selects in the panel.
+    text->setSelection(0, 3, 8);
+    QCOMPARE(note->textCursor().selectedText(), heard.mid(3, 5));
 }
 
 void TestAccessibility::fieldsReadWhole_data()
@@ -202,24 +242,21 @@ void TestAccessibility::ratioBarHeardByTheRatio_data()
 {
     QTest::addColumn<QList<int>>("positions");
     QTest::addColumn<QString>("heard");
-    QTest::addColumn<QString>("told"); // the last announcement
+    QTest::addColumn<bool>("told"); // else nothing was announced
     // The window's activation sets 0,51 whatever the bar shows, and tells nothing: the bar
-    // says it as it gets the focus.
-    QTest::newRow("as the window opens") << QList<int>{} << "0,51"
-                                         << "";
-    QTest::newRow("one arrow on") << QList<int>{2} << "0,55"
-                                  << "0,55";
-    QTest::newRow("the far end") << QList<int>{2, 30} << "1,11"
-                                 << "1,11";
-    QTest::newRow("back to the refused 0,53") << QList<int>{2, 1} << "0,53"
-                                              << "0,53";
+    // says it as it gets the focus. (The figure's shape on areas of given sizes:
+    // tst_calibration.)
+    QTest::newRow("as the window opens") << QList<int>{} << "0,51" << false;
+    QTest::newRow("one arrow on") << QList<int>{2} << "0,55" << true;
+    QTest::newRow("the far end") << QList<int>{2, 30} << "1,11" << true;
+    QTest::newRow("back to the refused 0,53") << QList<int>{2, 1} << "0,53" << true;
 }
 
 void TestAccessibility::ratioBarHeardByTheRatio()
 {
     QFETCH(QList<int>, positions);
     QFETCH(QString, heard);
-    QFETCH(QString, told);
+    QFETCH(bool, told);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     {
         Program program;
@@ -237,11 +274,18 @@ void TestAccessibility::ratioBarHeardByTheRatio()
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(bar);
         QCOMPARE(accessible->role(), QAccessible::ScrollBar);
         QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Rapporto altezza/larghezza"));
-        QCOMPARE(accessible->text(QAccessible::Description), heard);
+        // The ratio and the figure's shape, then, once, what the shape is.
+        const QString description = accessible->text(QAccessible::Description);
+        const QString note =
+            QStringLiteral(". La forma è quella della figura rossa sui punti di questo schermo");
+        QVERIFY2(description.startsWith(heard + QStringLiteral(": ")) && description.endsWith(note),
+                 qPrintable(description));
         // No number of its own, which a screen reader would say in place of the ratio.
         QVERIFY(!accessible->valueInterface());
         QCOMPARE(program.form2().findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), heard);
-        QCOMPARE(notice->text(QAccessible::Name), told);
+        // After a move the ratio and the shape alone.
+        QCOMPARE(notice->text(QAccessible::Name),
+                 told ? description.chopped(note.size()) : QString());
     }
     QLocale::setDefault(QLocale::system());
 }
@@ -266,6 +310,31 @@ void TestAccessibility::windowsGiveTheirHeading()
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&form);
     QCOMPARE(accessible->text(QAccessible::Name), form.windowTitle());
     QCOMPARE(accessible->text(QAccessible::Description), heading);
+}
+
+void TestAccessibility::messageBoxGivesItsPromptOnce()
+{
+    // The real box: a screen reader reads its caption and then its label, and would read a
+    // description after them as the prompt a second time.
+    const QString prompt = QStringLiteral("Asse Magg.di A non è un numero");
+    QString description = QStringLiteral("(the box did not open)");
+    QStringList texts;
+    velmora::test::whenUp<QMessageBox>([&](QMessageBox& box) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
+        description = accessible->text(QAccessible::Description);
+        for (int i = 0; i < accessible->childCount(); ++i) {
+            QAccessibleInterface* child = accessible->child(i);
+            const QString name = child->text(QAccessible::Name);
+            if (child->role() == QAccessible::StaticText && !name.isEmpty())
+                texts << name;
+        }
+        QCOMPARE(accessible->text(QAccessible::Name),
+                 QString::fromUtf16(velmora::kApplicationTitle));
+        box.accept();
+    });
+    velmora::MsgBox(prompt);
+    QCOMPARE(description, QString());
+    QCOMPARE(texts, QStringList{prompt});
 }
 
 QTEST_MAIN(TestAccessibility)

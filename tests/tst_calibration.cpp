@@ -1,9 +1,10 @@
 // The calibration window: the ratio each scroll bar position sets, what "OK - continua"
 // lets through, the exact stream of one update, the figure on the rendered image, the
-// text field, the scroll bar, the focus order, the drawing as a screen reader finds it and
-// the layout.
+// text field, the scroll bar, the focus order, the figure's shape as the bar tells it, the
+// drawing as a screen reader finds it and the layout.
 #include "app/program.h"
 #include "calibration/figure.h"
+#include "calibration/figure_shape.h"
 #include "calibration/form2.h"
 #include "entry/form3.h"
 #include "shell/accessibility.h"
@@ -117,6 +118,10 @@ private slots:
     void openedFigureFillsTheMaximisedWindow();
     void circleOnTheScreenWhenIncrIsHeightOverWidth_data();
     void circleOnTheScreenWhenIncrIsHeightOverWidth();
+    void shapeOnTheAreasPixels_data();
+    void shapeOnTheAreasPixels();
+    void barTellsTheShapeOfTheFigureDrawn_data();
+    void barTellsTheShapeOfTheFigureDrawn();
     void text1ShowsIncrInTheLocale_data();
     void text1ShowsIncrInTheLocale();
     void scrollBarMovesOnePositionPerClick();
@@ -450,6 +455,76 @@ void CalibrationTest::circleOnTheScreenWhenIncrIsHeightOverWidth()
     const int difference = red.height() - red.width();
     QVERIFY2((std::abs(difference) <= 1) == round,
              qPrintable(QStringLiteral("%1 x %2").arg(red.width()).arg(red.height())));
+}
+
+void CalibrationTest::shapeOnTheAreasPixels_data()
+{
+    QTest::addColumn<double>("incr");
+    QTest::addColumn<QSize>("pixels"); // the drawing area's, device pixels
+    QTest::addColumn<QString>("told");
+    // By how much the longer diameter exceeds the shorter, to the whole per cent; under 2 %
+    // a circle.
+    QTest::newRow("round at 1000 x 550") << 0.55 << QSize(1000, 550) << "0,55: circonferenza";
+    QTest::newRow("taller by 7.8 %")
+        << 0.51 << QSize(1000, 550) << "0,51: più alta che larga dell'8 %";
+    QTest::newRow("wider by 10.9 %")
+        << 0.61 << QSize(1000, 550) << "0,61: più larga che alta dell'11 %";
+    QTest::newRow("twice the pixels, the same shape")
+        << 0.51 << QSize(2000, 1100) << "0,51: più alta che larga dell'8 %";
+    QTest::newRow("16:9, 1.3 % is round") << 0.57 << QSize(1920, 1080) << "0,57: circonferenza";
+    QTest::newRow("16:9, 2.3 % is not")
+        << 0.55 << QSize(1920, 1080) << "0,55: più alta che larga del 2 %";
+    QTest::newRow("1.99998 % is round") << 0.51 << QSize(2000, 1000) << "0,51: circonferenza";
+    QTest::newRow("2.05 % is not")
+        << 0.51 << QSize(2001, 1000) << "0,51: più larga che alta del 2 %";
+    QTest::newRow("2.45 % rounds down")
+        << 0.51 << QSize(2000, 1045) << "0,51: più alta che larga del 2 %";
+    QTest::newRow("2.55 % rounds up")
+        << 0.51 << QSize(2000, 1046) << "0,51: più alta che larga del 3 %";
+    QTest::newRow("85.1 %") << 0.51 << QSize(1000, 944) << "0,51: più alta che larga dell'85 %";
+    QTest::newRow("square pixels of a square area")
+        << 1.11 << QSize(1000, 1000) << "1,11: più larga che alta dell'11 %";
+    QTest::newRow("an area with no size yet") << 0.51 << QSize(0, 0) << "0,51";
+}
+
+void CalibrationTest::shapeOnTheAreasPixels()
+{
+    QFETCH(double, incr);
+    QFETCH(QSize, pixels);
+    QFETCH(QString, told);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    QCOMPARE(figure::ratioAndShape(incr, pixels.width(), pixels.height()), told);
+}
+
+void CalibrationTest::barTellsTheShapeOfTheFigureDrawn_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("told");
+    // The area is 800 x 520: round at 0,65, the figures drawn round in
+    // circleOnTheScreenWhenIncrIsHeightOverWidth.
+    QTest::newRow("0,65 round") << 7 << "0,65: circonferenza";
+    QTest::newRow("0,63 taller") << 6 << "0,63: più alta che larga del 3 %";
+    QTest::newRow("0,67 flatter") << 8 << "0,67: più larga che alta del 3 %";
+}
+
+void CalibrationTest::barTellsTheShapeOfTheFigureDrawn()
+{
+    QFETCH(int, position);
+    QFETCH(QString, told);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    Calibration c;
+    QVERIFY(c.openAt({800, 520}));
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(c.scroll);
+    QCOMPARE(bar->text(QAccessible::Description),
+             QStringLiteral("0,51: più alta che larga del 27 %. La forma è quella della figura "
+                            "rossa sui punti di questo schermo"));
+    c.scroll->setValue(position);
+    QCOMPARE(bar->text(QAccessible::Description),
+             told + QStringLiteral(". La forma è quella della figura rossa sui punti di questo "
+                                   "schermo"));
+    QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(
+        c.form.findChild<QWidget*>(QStringLiteral("Announcement")));
+    QCOMPARE(notice->text(QAccessible::Name), told);
 }
 
 void CalibrationTest::text1ShowsIncrInTheLocale_data()

@@ -2,7 +2,8 @@
 // the PDF, rendered back, show every colour where the screen shows it, within a pixel; a long
 // run gives a file of a few megabytes; a file that cannot be written gives the message and
 // leaves nothing behind; the menu, the shortcuts, the clipboard, the toolkit's own dialogs
-// (whose closing runs no activation and changes nothing) and printing fitted to the page.
+// (whose closing runs no activation and changes nothing), the confirmation a screen reader
+// hears of a save and a copy, and printing fitted to the page.
 #include "app/program.h"
 #include "calibration/form2.h"
 #include "dialog_support.h"
@@ -12,12 +13,14 @@
 #include "export/vector_sink.h"
 #include "export_support.h"
 #include "plot/form4.h"
+#include "shell/accessibility.h"
 #include "shell/application.h"
 #include "shell/command_button.h"
 #include "support.h"
 #include "surface/drawing_area.h"
 #include "surface/palette.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -106,6 +109,10 @@ private slots:
     void imageThatCannotBeEncodedLeavesNothing();
     void cancelledExportWritesNothing();
     void copyLeavesTheSvgForLater();
+    void savedMessageNamesTheFolder_data();
+    void savedMessageNamesTheFolder();
+    void saveAndCopyAreConfirmed_data();
+    void saveAndCopyAreConfirmed();
     void menuOnTheDrawing_data();
     void menuOnTheDrawing();
     void ctrlCCopiesTheImageUnlessAFieldHasTheFocus();
@@ -120,6 +127,8 @@ private:
 void ExportTest::initTestCase()
 {
     setUpApplication(*qApp);
+    // As the program does before any window: what a screen reader hears is checked here too.
+    installAccessibility();
     QVERIFY(m_folder.isValid());
     // Everyone may look into the test's folder (a test saves there as another user), and
     // the file dialog starts there.
@@ -558,6 +567,89 @@ void ExportTest::copyLeavesTheSvgForLater()
     QVERIFY(data->formats().contains(QStringLiteral("image/svg+xml")));
     QCOMPARE(data->data(QStringLiteral("image/svg+xml")), svgOf(copied));
     QVERIFY(svgOf(copied) != svgOf(Road::figureOf(form4)));
+}
+
+void ExportTest::savedMessageNamesTheFolder_data()
+{
+    QTest::addColumn<QString>("fileName"); // under the home folder unless absolute
+    QTest::addColumn<QString>("told");
+    QTest::newRow("a folder by its name")
+        << "Immagini/grafico-BETA0-170.png"
+        << "Immagine salvata: grafico-BETA0-170.png nella cartella Immagini";
+    QTest::newRow("the home folder") << "grafico.svg"
+                                     << "Immagine salvata: grafico.svg nella cartella personale";
+    QTest::newRow("a folder in the home folder's name")
+        << QFileInfo(QDir::homePath()).fileName() + QStringLiteral("/figura.pdf")
+        << "Immagine salvata: figura.pdf nella cartella " + QFileInfo(QDir::homePath()).fileName();
+    QTest::newRow("the disk's root, which has no name")
+        << "/calibrazione-0,55.png"
+        << "Immagine salvata: calibrazione-0,55.png nella cartella /";
+}
+
+void ExportTest::savedMessageNamesTheFolder()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, told);
+    QCOMPARE(savedMessage(QDir::home().filePath(fileName)), told);
+}
+
+void ExportTest::saveAndCopyAreConfirmed_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("typed"); // in the save dialog, under the home folder
+    QTest::addColumn<QString>("told");  // empty: the plot's news stays the last word
+    QTest::newRow("a PNG in a folder") << "save"
+                                       << "Immagini/grafico.png"
+                                       << "Immagine salvata: grafico.png nella cartella Immagini";
+    QTest::newRow("an SVG in the home folder")
+        << "save"
+        << "dispensa.svg"
+        << "Immagine salvata: dispensa.svg nella cartella personale";
+    QTest::newRow("copied") << "copy"
+                            << ""
+                            << "Immagine copiata";
+    QTest::newRow("a folder that is not there") << "save"
+                                                << "mancante/grafico.png"
+                                                << "";
+    QTest::newRow("given up") << "save"
+                              << ""
+                              << "";
+}
+
+void ExportTest::saveAndCopyAreConfirmed()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, typed);
+    QFETCH(QString, told);
+    Road road;
+    Form4& form4 = road.program.form4();
+    QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(
+        form4.findChild<QWidget*>(QStringLiteral("Announcement")));
+    const QString news = notice->text(QAccessible::Name);
+    QVERIFY(QDir::home().mkpath(QStringLiteral("Immagini")));
+
+    if (command == QLatin1String("copy")) {
+        Road::menuOf(form4).copy();
+    } else {
+        if (typed.isEmpty())
+            whenUp<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+        else
+            typeIntoFileDialog(QDir::home().filePath(typed));
+        Road::menuOf(form4).save();
+        // A desktop's window manager gives the window back as the dialog closes; the
+        // offscreen platform leaves that to the program. The confirmation waits for it.
+        form4.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form4));
+    }
+    if (told.isEmpty()) {
+        QTest::qWait(100);
+        QCOMPARE(notice->text(QAccessible::Name), news);
+    } else {
+        QTRY_COMPARE(notice->text(QAccessible::Name), told);
+        QCOMPARE(road.messages.messages(), QStringList());
+    }
+    // A file that could not be saved has its message box, and no confirmation.
+    QCOMPARE(road.messages.messages().size(), typed.startsWith(QLatin1String("mancante")) ? 1 : 0);
 }
 
 void ExportTest::menuOnTheDrawing_data()

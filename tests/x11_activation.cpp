@@ -3,6 +3,7 @@
 // window, the user coming back from another application, a window closed by its frame.
 #include "app/program.h"
 #include "export/figure_menu.h"
+#include "shell/announcer.h"
 #include "shell/application.h"
 #include "shell/form_window.h"
 #include "surface/dialogs.h"
@@ -178,13 +179,15 @@ void ActivationX11Test::closingTheDrawingsDialogsRunsNothing_data()
 void ActivationX11Test::closingTheDrawingsDialogsRunsNothing()
 {
     // The toolkit's file and print dialogs over a window's drawing, given up once they are
-    // on the screen and active: the window becomes active again and runs nothing.
+    // on the screen and active: the window becomes active again, runs nothing and tells
+    // nothing.
     QFETCH(QString, command);
     Program program;
     CountingWindow a(program, QStringLiteral("A"));
     auto* area = new DrawingArea(&a);
+    Announcer announcer(&a);
     auto* menu =
-        new FigureMenu(area, program.activation(),
+        new FigureMenu(area, program.activation(), announcer,
                        {QStringLiteral("Disegno"), [] { return QStringLiteral("disegno"); },
                         [] { return [](VectorSink&, const KeepDrawing&) { return true; }; }});
     program.Show(a);
@@ -208,6 +211,7 @@ void ActivationX11Test::closingTheDrawingsDialogsRunsNothing()
     QVERIFY(becomesActive(a));
     settle();
     QCOMPARE(a.activations, 1);
+    QCOMPARE(announcer.lastAnnouncement(), QString());
 }
 
 int main(int argc, char* argv[])

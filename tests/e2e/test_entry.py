@@ -18,10 +18,12 @@ TEXT1 = (720 + 1560, 960 + 360, 495, 375)
 TEXT2 = (720 + 1560, 960 + 960, 495, 375)
 AVANTI = (4080, 6000, 1935, 735)
 
-NOTES = ["Se  BETA0 < 20 la curva risultante", "sarà data con punti molto distanti.",
-         "Gli ASSI non devono superare il ", "valore 45.",
-         "Se  BETA1 < 10 la curva risultante", "risulterà incompleta perché punti",
-         "della Parabola sono fuori campo.", "Per p negativo parabola aperta a", "sinistra."]
+# Each note as a screen reader reads it as it reaches the panel: whole, its line breaks
+# blanks.
+NOTES = ["Se  BETA0 < 20 la curva risultante sarà data con punti molto distanti.  Gli ASSI "
+         "non devono superare il  valore 45.",
+         "Se  BETA1 < 10 la curva risultante risulterà incompleta perché punti della Parabola "
+         "sono fuori campo.  Per p negativo parabola aperta a sinistra."]
 
 
 def field_colour(path, rect):
@@ -57,10 +59,10 @@ def test(program, out):
     focus = e2e.focused()
     e2e.check(focus is not None and focus[:2] == ("push button", "AVANTI"),
               f"focus on {focus}, not on AVANTI")
-    # What a screen reader hears of the two notes: every line, as a line of its own.
+    # What a screen reader hears of the two notes: each whole, as one line.
     heard = [line for _, text in e2e.accessible_texts() for line in text.splitlines()]
-    for line in NOTES:
-        e2e.check(line in heard, f"note line {line!r} not read out; heard {heard}")
+    for note in NOTES:
+        e2e.check(note in heard, f"note {note!r} not read out whole; heard {heard}")
     e2e.check(field_colour(shot, TEXT1) == (255, 255, 255), "Text1 not white at first")
 
     form3.click_twips(*TEXT1)

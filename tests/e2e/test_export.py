@@ -67,36 +67,6 @@ def wait_file(path, what):
     return path
 
 
-def file_dialog(pid):
-    return e2e.wait_window("^Salva immagine$", pid, timeout=20)
-
-
-def save_through_dialog(program, path, photo=None):
-    """The dialog is up with its name field focused: the name is replaced by the path. With
-    photo, the dialog as it came up is photographed there first (for the README)."""
-    dialog = file_dialog(program.process.pid)
-    e2e.wait_until(lambda: e2e.active_window_name() == "Salva immagine",
-                   what="the file dialog active")
-    if photo:
-        time.sleep(0.5)  # its list of files read
-        dialog.screenshot(photo)
-    e2e.key("ctrl+a")
-    e2e.type_text(path)
-    # The name field's completer lists the folders of the path as it is typed, from a
-    # listing read in the background; on a loaded machine its popup can still be up when
-    # Return comes, and takes it. Return again, only while the dialog is still there.
-    closed = lambda: not e2e.find_windows("^Salva immagine$", program.process.pid)
-    for _ in range(3):
-        e2e.key("Return")
-        try:
-            e2e.wait_until(closed, timeout=7, what="the file dialog closed")
-            return dialog
-        except e2e.Failure:
-            if closed():
-                return dialog
-    raise e2e.Failure("the file dialog stayed open after Return")
-
-
 def clipboard(target):
     result = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", target],
                             capture_output=True, timeout=30)
@@ -148,7 +118,7 @@ def test(program, out):
     # A folder of its own, empty: a file left by an earlier run would be asked about.
     shutil.rmtree(os.path.dirname(png), ignore_errors=True)
     os.makedirs(os.path.dirname(png))
-    save_through_dialog(program, png, os.path.join(out, "save-dialog.png"))
+    e2e.save_through_dialog(program, png, os.path.join(out, "save-dialog.png"))
     wait_file(png, "the saved PNG")
     e2e.check(e2e.run("identify", "-format", "%w %h", png).split() == [str(width), str(height)],
               "the PNG is not the size of the drawing area")
@@ -171,7 +141,7 @@ def test(program, out):
     # Ctrl+S: an SVG, by its extension.
     e2e.key("ctrl+s")
     svg = os.path.join(out, "saved", "grafico.svg")
-    save_through_dialog(program, svg)
+    e2e.save_through_dialog(program, svg)
     wait_file(svg, "the saved SVG")
     with open(svg, "rb") as f:
         e2e.check(f.read(5) == b"<?xml", "the file saved as .svg is no SVG")

@@ -55,13 +55,16 @@ def go_round(order):
 
 
 def answer_box(pid, prompt):
-    """The open box is announced with the program's caption and the prompt; Return on its
-    focused OK closes it."""
+    """The open box is announced with the program's caption and the prompt, its label, which
+    no description repeats; Return on its focused OK closes it."""
     e2e.message_box(pid)
     alerts = e2e.wait_until(lambda: [a for a in e2e.accessibles() if a.getRoleName() == "alert"],
                             what="the box in the accessibility tree")
-    heard = (alerts[0].name, alerts[0].description)
-    e2e.check(heard == (TITLE, prompt), f"the box is announced as {heard}")
+    # The box's icon is a label without text.
+    labels = [child.name for child in alerts[0] if child is not None
+              and child.getRoleName() == "label" and child.name]
+    heard = (alerts[0].name, alerts[0].description, labels)
+    e2e.check(heard == (TITLE, "", [prompt]), f"the box is announced as {heard}")
     wait_focus((BUTTON, "OK"))
     e2e.key("Return")
     e2e.wait_until(lambda: not e2e.find_windows(f"^{TITLE}$", pid), what="the box closed")
@@ -94,9 +97,12 @@ def test(program, out):
         e2e.key("Right")
     ratio = f"{position * 0.02 + 0.51:.2f}".replace(".", ",")
     e2e.wait_until(lambda: e2e.field_text(RATIO_FIELD[1]) == ratio, what=f"ratio {ratio}")
-    # The bar is heard by the ratio the field shows, not by its position.
+    # The bar is heard by the ratio the field shows, not by its position, and at the
+    # screen's ratio the figure is heard round.
     bar = e2e.named(RATIO_BAR[1], BAR)[0]
-    e2e.check(bar.description == ratio, f"the bar is heard at {bar.description!r}")
+    heard = (f"{ratio}: circonferenza. La forma è quella della figura rossa sui punti di "
+             "questo schermo")
+    e2e.check(bar.description == heard, f"the bar is heard at {bar.description!r}")
     program.shot(form2, "form2.png")
     tab_to(RATIO_FIELD)
     tab_to((BUTTON, "OK - continua"))

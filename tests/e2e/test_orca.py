@@ -1,14 +1,21 @@
 """The whole road with the real screen reader, by keyboard alone: Orca, speaking Italian
 through speech-dispatcher into libao's null output (no sound card needed), in the private
-X session with its accessibility bus. What Orca says is read from its debug log, whose
-"SPEECH OUTPUT" lines are the utterances it sends to speech.
+X session with its accessibility bus, in a real Italian locale (it_IT.UTF-8, generated for
+the run), so that it names the roles in Italian. What Orca says is read from its debug log,
+whose "SPEECH OUTPUT" lines are the utterances it sends to speech.
 
-Heard on the way: the calibration bar's ratio as it gets the focus and after an arrow, the
-ratio field whole, each window's heading after its caption, BETA0 whole ("170", not "17"),
-a refused field's message and then the field itself, described as not valid, the plot's
-news after "AVANTI", the focused drawing's short description, three steps along the blend curve
-(with the ring that shows them on the screen) and what "Traccia linee di LIVELLO" drew,
-which takes the ring away.
+Heard on the way: the calibration bar's ratio with the figure's shape as it gets the focus
+and after an arrow, the ratio field whole, each window's heading after its caption, BETA0
+whole ("170", not "17"), a refused field's message and then the field itself, described as
+not valid, the plot's news after "AVANTI" (the run's shape first), the focused drawing's
+short description, three steps along the blend curve with their cues (and the ring that
+shows them on the screen), the confirmation of the figure saved through the save dialog,
+and what "Traccia linee di LIVELLO" drew, which takes the ring away.
+
+Counted over the whole road: each thing said once. A message box's prompt once, a field's
+value once as the focus reaches it and nothing of the field it left, at most three
+utterances for a Tab or Shift+Tab besides Orca's echo of the key (the frame entered, the
+control, its value).
 
 If Orca or speech-dispatcher cannot run here, the test says why and fails."""
 
@@ -16,6 +23,7 @@ import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import time
@@ -51,11 +59,52 @@ LEVEL_LINES = (SHAPE.format(2) +
 STEPS = ["passo 1 di 171, peso 0,01, x 15,2, y 0,3, primo punto",
          "passo 2 di 171, peso 0,02, x 15,3, y 0,8, sale, salto di 0,5",
          "passo 3 di 171, peso 0,03, x 15,5, y 1,2, sale, salto di 0,5"]
+LOCALE = "it_IT.UTF-8"
+SHAPE_NOTE = "La forma è quella della figura rossa sui punti di questo schermo"
 
 
 def normal(text):
     """An utterance without the full stop Orca adds to a phrase of its own."""
     return text.strip().rstrip(".")
+
+
+def is_key_echo(text):
+    """Orca's echo of a key pressed ("tabulazione ", "maiuscolo sinistro "), which it
+    speaks with a blank after it, unlike every phrase of its own."""
+    return text.endswith(" ")
+
+
+def italian_locale(out):
+    """A folder holding a real it_IT.UTF-8 locale, made by localedef from the definitions
+    of Debian's locales package, for LOCPATH: no system locale is needed, nor the
+    administrator. Made once in the run's folder."""
+    folder = os.path.join(out, "locale")
+    made = os.path.join(folder, LOCALE)
+    if not os.path.isdir(os.path.join(made, "LC_MESSAGES")):
+        e2e.check(os.path.exists("/usr/share/i18n/locales/it_IT") and shutil.which("localedef"),
+                  "the locales package is not installed (scripts/deps lists it)")
+        os.makedirs(folder, exist_ok=True)
+        result = subprocess.run(["localedef", "-i", "it_IT", "-f", "UTF-8", made],
+                                capture_output=True, text=True)
+        e2e.check(os.path.isdir(os.path.join(made, "LC_MESSAGES")),
+                  f"localedef could not make {LOCALE}: {result.stderr.strip()}")
+    return folder
+
+
+def shape_words(incr, width, height):
+    """What the calibration bar says of the figure on an area of so many pixels: the width
+    over the height of a circle of user units drawn in a scale Incr times as high as wide,
+    a circle within 2 %, else wider or taller by the whole per cent."""
+    scale_width = 146367.359375
+    scale_height = struct.unpack("f", struct.pack("f", scale_width * incr))[0]
+    ratio = width * scale_height / (height * scale_width)
+    excess = ((ratio if ratio >= 1 else 1 / ratio) - 1) * 100
+    if excess < 2:
+        return "circonferenza"
+    percent = int(excess + 0.5)
+    article = "dell'" if percent in (1, 11) or str(percent).startswith("8") else "del "
+    side = "più larga che alta " if ratio >= 1 else "più alta che larga "
+    return f"{side}{article}{percent} %"
 
 
 class Orca:
@@ -75,6 +124,8 @@ class Orca:
         for tool in ("orca", "speech-dispatcher", "script", "unshare"):
             e2e.check(shutil.which(tool), f"{tool} is not installed (scripts/deps lists it)")
         self.out = out
+        # The keys the test pressed, each with how much had been said before it.
+        self.presses = []
         home = os.path.join(out, "orca-home")
         shutil.rmtree(home, ignore_errors=True)
         config = os.path.join(home, ".config", "speech-dispatcher")
@@ -115,7 +166,11 @@ class Orca:
         # sees no other, and it ends with the namespace. Its debug log goes through a
         # terminal, so that each line is written as it is said; script ends when its input
         # does, which is kept open.
-        orca_env = dict(env, LANG="it_IT.UTF-8", LANGUAGE="it")
+        # Orca and the program in the same real Italian locale: the names of the roles that
+        # Orca speaks are translated in its own process, for the locale it really runs in.
+        locales = italian_locale(out)
+        os.environ["LOCPATH"] = locales
+        orca_env = dict(env, LANG=LOCALE, LANGUAGE="it", LOCPATH=locales)
         orca_env.pop("LC_ALL", None)
         alone = ["unshare", "--pid", "--fork", "--kill-child", "--mount-proc"]
         if os.geteuid() != 0:
@@ -166,6 +221,25 @@ class Orca:
             match = SPEECH.search(line.replace("\r", ""))
             if match:
                 found.append(match.group(1))
+        return found
+
+    def press(self, *keys):
+        """Presses keys, noting where in what is said their answer starts."""
+        self.presses.append((" ".join(keys), len(self.said())))
+        e2e.key(*keys)
+
+    def type(self, text):
+        self.presses.append((f"type {text}", len(self.said())))
+        e2e.type_text(text)
+
+    def answers(self):
+        """What was said after each key pressed until the next, Orca's echo of the keys
+        left out: (keys, utterances)."""
+        said = self.said()
+        found = []
+        for index, (keys, start) in enumerate(self.presses):
+            end = self.presses[index + 1][1] if index + 1 < len(self.presses) else len(said)
+            found.append((keys, [text for text in said[start:end] if not is_key_echo(text)]))
         return found
 
     def hear(self, *texts, timeout=SAY_TIMEOUT):
@@ -226,8 +300,15 @@ class Orca:
 
 def key_to(orca, key, name):
     """A key that moves the focus; Orca names the control it lands on."""
-    e2e.key(key)
+    orca.press(key)
     orca.hear_containing(name)
+
+
+def field_to(orca, key, name, value):
+    """A key that moves the focus into a text field: Orca names it, then says its value,
+    selected."""
+    key_to(orca, key, name)
+    orca.hear(f"{value} selezionato")
 
 
 def white_pixels(path, centre, reach=14):
@@ -240,56 +321,87 @@ def white_pixels(path, centre, reach=14):
                        "%[fx:round(w*h*mean)]", "info:"))
 
 
+PROMPT = "Asse Magg.di A non è un numero"
+# What a field's arrival may say of its value: the value alone, the bare "selezionato" and
+# the value with it.
+VALUE = re.compile(r"^(-?[0-9][0-9,]*( selezionato)?|selezionato)\.?$")
+
+
+def check_said_once(orca):
+    """Each thing said once over the whole road; returns the counts, for the log."""
+    said = [normal(text) for text in orca.said()]
+    e2e.check("Testo non selezionato" not in said,
+              "a field left behind was heard losing its selection")
+    e2e.check(said.count(PROMPT) == 1, f"the box's prompt was said {said.count(PROMPT)} times")
+    moves = arrivals = 0
+    longest = 0
+    for keys, heard in orca.answers():
+        if keys not in ("Tab", "shift+Tab"):
+            continue
+        moves += 1
+        longest = max(longest, len(heard))
+        e2e.check(len(heard) <= 3, f"{keys} was answered with {len(heard)} utterances: {heard}")
+        values = [text for text in heard if VALUE.match(text.strip())]
+        if any("selezionato" in text for text in values):
+            arrivals += 1
+            e2e.check(len(values) == 1, f"a field's value was said {len(values)} times: {heard}")
+    return {"utterances": len(said), "key echoes": sum(map(is_key_echo, orca.said())),
+            "Tab and Shift+Tab": moves, "most utterances for one": longest,
+            "arrivals in a field": arrivals}
+
+
 def test(program, out, orca):
     pid = program.process.pid
     program.window("Form1")
     orca.hear("Form1")
     orca.hear_containing("AVANTI")
-    e2e.key("space")
+    orca.press("space")
 
-    # The calibration: its heading, then the bar with the ratio the field shows.
+    # The calibration: its heading, then the bar with the ratio the field shows and the
+    # figure's shape on the drawing's pixels, what that shape is once, and after an arrow
+    # the new ratio with its shape.
     form2 = program.window("Form2")
     orca.hear("Form2", "Per calibrare l' impostazione corretta della risoluzione dello SCHERMO")
     orca.hear_containing("Rapporto altezza/larghezza")
-    orca.hear("0,51")
-    e2e.key("Right")
-    orca.hear("0,55")
-    key_to(orca, "Tab", "Valore del rapporto altezza/larghezza")
-    orca.hear("0,55 selezionato")
+    e2e.wait_until(form2.is_maximised, what="Form2 maximised")
+    _, _, width, height = form2.geometry()
+    orca.hear(f"0,51: {shape_words(0.51, width, height)}. {SHAPE_NOTE}")
+    orca.press("Right")
+    orca.hear(f"0,55: {shape_words(0.55, width, height)}")
+    field_to(orca, "Tab", "Valore del rapporto altezza/larghezza", "0,55")
     key_to(orca, "Tab", "OK - continua")
-    e2e.key("space")
+    orca.press("space")
 
     # The entry window: its heading, BETA0 whole.
     program.window("Form3")
     orca.hear("Form3", "IMPOSTARE I VALORI DELLE COSTANTI")
     orca.hear_containing("AVANTI")
     key_to(orca, "Tab", "ESCI")
-    for name in (" Asse Maggiore", "Asse Minore", "PARAMETRO = p", "Valore di BETA0"):
-        key_to(orca, "Tab", name)
-    orca.hear("170 selezionato")
+    for name, value in ((" Asse Maggiore", "15"), ("Asse Minore", "10"),
+                        ("PARAMETRO = p", "10"), ("Valore di BETA0", "170")):
+        field_to(orca, "Tab", name, value)
     e2e.check("17 selezionato" not in [normal(t) for t in orca.said()],
               "BETA0 was heard without its last digit")
 
     # A refused field: its message, then the focus back on it, described as not valid.
-    for name in ("PARAMETRO = p", "Asse Minore", " Asse Maggiore"):
-        key_to(orca, "shift+Tab", name)
-    orca.hear("15 selezionato")
-    e2e.type_text("abc")
+    for name, value in (("PARAMETRO = p", "10"), ("Asse Minore", "10"), (" Asse Maggiore", "15")):
+        field_to(orca, "shift+Tab", name, value)
+    orca.type("abc")
     key_to(orca, "shift+Tab", "ESCI")
     key_to(orca, "shift+Tab", "AVANTI")
-    e2e.key("space")
+    orca.press("space")
     e2e.message_box(pid)
-    orca.hear("Asse Magg.di A non è un numero")
+    orca.hear(PROMPT)
     orca.hear_containing("OK")
-    e2e.key("Return")
+    orca.press("Return")
     # Back in Form3 (whose name Orca says only when the window's activation reaches it
     # before the focus does), on the emptied field.
     orca.hear_containing(" Asse Maggiore")
     orca.hear("valore non valido")
-    e2e.type_text("15")
+    orca.type("15")
     key_to(orca, "shift+Tab", "ESCI")
     key_to(orca, "shift+Tab", "AVANTI")
-    e2e.key("space")
+    orca.press("space")
 
     # The plot: its description as it is drawn, and again on the focused drawing.
     form4 = program.window("Form4")
@@ -301,7 +413,7 @@ def test(program, out, orca):
 
     # Three steps along the curve, the third ringed on the screen.
     for step in STEPS:
-        e2e.key("Right")
+        orca.press("Right")
         orca.hear(step)
     _, _, width, height = form4.geometry()
     # The third blend point (15.49, 1.24) about the centre (75, 41.25) of a scale 150 wide
@@ -312,26 +424,52 @@ def test(program, out, orca):
 
     # The drawing's menu by the keyboard: its commands are heard, and closing it goes back
     # to the drawing.
-    e2e.key("shift+F10")
+    orca.press("shift+F10")
     orca.hear_containing("Salva immagine")
-    e2e.key("Down")
+    orca.press("Down")
     orca.hear_containing("Copia immagine")
-    e2e.key("Escape")
+    orca.press("Escape")
     orca.hear_containing("Grafico")
+
+    # Saved by the keyboard through the save dialog, into the test's folder: the dialog
+    # opens in the folder of the last save, which the program's settings say is that one,
+    # with the name it offers selected, and Return saves. The confirmation, once the plot
+    # is back, names the file and its folder.
+    pictures = os.path.join(out, "Immagini")
+    shutil.rmtree(pictures, ignore_errors=True)
+    os.makedirs(pictures)
+    settings = os.path.join(out, "config", "velmora", "velmora.conf")
+    os.makedirs(os.path.dirname(settings), exist_ok=True)
+    with open(settings, "w") as conf:
+        conf.write(f"[save]\nfolder={pictures}\n")
+    orca.press("ctrl+s")
+    e2e.file_dialog(pid)
+    offered = "grafico-BETA0-170.png"
+    e2e.wait_until(lambda: e2e.active_window_name() == "Salva immagine"
+                   and ((e2e.focused() or ())[::2] == ("text", offered)), SAY_TIMEOUT,
+                   f"the name {offered} focused in the save dialog")
+    orca.press("Return")
+    orca.hear(f"Immagine salvata: {offered} nella cartella Immagini")
+    e2e.check(os.path.isfile(os.path.join(pictures, offered)),
+              "the figure was not saved")
+    e2e.wait_until(lambda: (e2e.focused() or ())[:2] == ("image", "Grafico"), SAY_TIMEOUT,
+                   "the focus back on the drawing")
 
     # Level lines: what they drew is told, and the ring is gone.
     for name in ("ESCI", "Cancella e riprendi", "RIPRENDI", "Traccia linee di LIVELLO"):
         key_to(orca, "Tab", name)
-    e2e.key("space")
+    orca.press("space")
     orca.hear(LEVEL_LINES)
     e2e.wait_until(lambda: white_pixels(program.shot(form4, "level-lines.png"), ring) == 0, 10,
                    "the ring gone after the level lines")
 
     for name in ("RIPRENDI", "Cancella e riprendi", "ESCI"):
         key_to(orca, "shift+Tab", name)
-    e2e.key("space")
+    orca.press("space")
     program.check_exit("after ESCI")
     print("Orca said:\n  " + "\n  ".join(orca.said()))
+    counts = check_said_once(orca)
+    print("Counted: " + ", ".join(f"{what} {number}" for what, number in counts.items()))
 
 
 e2e.main(test, companion=Orca)

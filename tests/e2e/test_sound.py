@@ -261,9 +261,11 @@ def without_a_server(out):
         e2e.check(said == ["audio non disponibile"], f"H without a server said {said}")
         # The walk goes on speaking, and neither its tones nor H again say it twice: each
         # key's notification alone, read as it comes (its name is read when the event is).
-        for keys, step in ((["Right"], "passo 1 di 171, peso 0,01, x 15,2, y 0,3"),
-                           (["h", "Right"], "passo 2 di 171, peso 0,02, x 15,3, y 0,8"),
-                           (["Right"], "passo 3 di 171, peso 0,03, x 15,5, y 1,2")):
+        for keys, step in ((["Right"], "passo 1 di 171, peso 0,01, x 15,2, y 0,3, primo punto"),
+                           (["h", "Right"],
+                            "passo 2 di 171, peso 0,02, x 15,3, y 0,8, sale, salto di 0,5"),
+                           (["Right"],
+                            "passo 3 di 171, peso 0,03, x 15,5, y 1,2, sale, salto di 0,5")):
             said = notifications_until(keys, step)
             e2e.check(said == [step], f"{keys} without a server said {said}")
         program.window("Form4").click_twips(*e2e.ESCI["Form4"])

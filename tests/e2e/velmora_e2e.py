@@ -239,6 +239,36 @@ def calibrate_to_square_pixels(form2):
     return incr, ratio
 
 
+def file_dialog(pid):
+    return wait_window("^Salva immagine$", pid, timeout=20)
+
+
+def save_through_dialog(program, path, photo=None):
+    """The dialog is up with its name field focused: the name is replaced by the path. With
+    photo, the dialog as it came up is photographed there first (for the README)."""
+    dialog = file_dialog(program.process.pid)
+    wait_until(lambda: active_window_name() == "Salva immagine",
+               what="the file dialog active")
+    if photo:
+        time.sleep(0.5)  # its list of files read
+        dialog.screenshot(photo)
+    key("ctrl+a")
+    type_text(path)
+    # The name field's completer lists the folders of the path as it is typed, from a
+    # listing read in the background; on a loaded machine its popup can still be up when
+    # Return comes, and takes it. Return again, only while the dialog is still there.
+    closed = lambda: not find_windows("^Salva immagine$", program.process.pid)
+    for _ in range(3):
+        key("Return")
+        try:
+            wait_until(closed, timeout=7, what="the file dialog closed")
+            return dialog
+        except Failure:
+            if closed():
+                return dialog
+    raise Failure("the file dialog stayed open after Return")
+
+
 def message_box(pid, timeout=10.0):
     """The open message box: its window (caption = the application's title)."""
     return wait_window("^Bezier - Ellisse e Parabola$", pid, timeout)
