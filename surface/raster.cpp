@@ -255,24 +255,12 @@ void wideLine(const PixelView& pixels, int x, int y, int ex, int ey, QRgb colour
                      [&](int left, int top) { fillSquare(pixels, left, top, pen, colour); });
 }
 
-bool clipLine(const PixelView& pixels, double x1, double y1, double x2, double y2, int pen,
-              PixelLine& line)
+bool clipAnyLine(const PixelView& pixels, double x1, double y1, double x2, double y2, int pen,
+                 PixelLine& line)
 {
     // A view of no pixels (a surface moved away from) has nothing to write into.
     if (pixels.width <= 0 || pixels.height <= 0)
         return false;
-    if (pen == 1) {
-        // Both ends on the view's pixels, as a level line's mostly are: nothing to clip, and
-        // no end that is not finite (a NaN fails every test).
-        const double width = pixels.width;
-        const double height = pixels.height;
-        if (x1 >= 0 && x1 < width && y1 >= 0 && y1 < height && x2 >= 0 && x2 < width && y2 >= 0 &&
-            y2 < height) {
-            line = {static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
-                    static_cast<int>(y2)};
-            return true;
-        }
-    }
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
         return false;
     if (!clipForPen(pixels, pen, x1, y1, x2, y2))

@@ -126,8 +126,23 @@ struct PixelLine {
 // across (a thin one to the view's pixels, a wide one with a margin for its square), and
 // the pixels its clipped ends lie in. False when nothing of it comes within reach of the
 // view's pixels or an end is not finite.
-bool clipLine(const PixelView& pixels, double x1, double y1, double x2, double y2, int pen,
-              PixelLine& line);
+bool clipAnyLine(const PixelView& pixels, double x1, double y1, double x2, double y2, int pen,
+                 PixelLine& line);
+// The same, inline for a thin line whose ends both lie on the view's pixels, as a level
+// line's mostly do: nothing to clip, and no end that is not finite (a NaN fails every test).
+inline bool clipLine(const PixelView& pixels, double x1, double y1, double x2, double y2, int pen,
+                     PixelLine& line)
+{
+    const double width = pixels.width;
+    const double height = pixels.height;
+    if (pen == 1 && x1 >= 0 && x1 < width && y1 >= 0 && y1 < height && x2 >= 0 && x2 < width &&
+        y2 >= 0 && y2 < height) {
+        line = {static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
+                static_cast<int>(y2)};
+        return true;
+    }
+    return clipAnyLine(pixels, x1, y1, x2, y2, pen, line);
+}
 
 // The clipped line: thin, along an axis or wide, as its pen and direction ask. Its pixels
 // depend on nothing but these arguments and the view.

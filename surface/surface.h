@@ -86,10 +86,16 @@ public:
     float ScaleHeight() const { return m_state.scale.scaleHeight; }
     const UserScale& scale() const { return m_state.scale; }
 
+    // Inline for the widths the windows draw with: a level line changes the pen twice.
     void DrawWidth(int width)
     {
-        if (width != m_state.drawWidth) {
-            m_state.drawWidth = width;
+        if (width == m_state.drawWidth)
+            return;
+        m_state.drawWidth = width;
+        if (width >= 0 && width < kKnownPens) {
+            m_pen = m_pens[width];
+            m_slowDots = m_slowAlways || m_pen != m_dotsPen;
+        } else {
             updatePen();
         }
     }
@@ -133,7 +139,7 @@ public:
     QImage image() const
     {
         writeHeld();
-        m_slowDots = true;
+        m_slowDots = m_slowAlways = true;
         return m_backing.share();
     }
 
@@ -170,7 +176,8 @@ private:
     void changed();
     void updateSlowDots()
     {
-        m_slowDots = m_recorder || m_deviceRecorder || m_backing.shared() || m_pen != m_dotsPen;
+        m_slowAlways = m_recorder || m_deviceRecorder || m_backing.shared();
+        m_slowDots = m_slowAlways || m_pen != m_dotsPen;
     }
     // A dot that cannot join the batch as it is: recorded, or onto pixels shared with a
     // copy, or of a pen other than the held dots'.
@@ -208,8 +215,10 @@ private:
     // The move assignment names every member.
     DrawingState m_state;
     BackingImage m_backing;
-    // Dots that cannot join the batch at once: slowDot() says why.
+    // Dots that cannot join the batch at once: slowDot() says why. Always, while recorded
+    // or on pixels shared with a copy; else only for a pen other than the held dots'.
     mutable bool m_slowDots = false;
+    mutable bool m_slowAlways = false;
     double m_xFactor = 1.0;
     double m_yFactor = 1.0;
     int m_pen = 1; // the pen's width in device pixels
