@@ -192,9 +192,43 @@ class Program:
             raise Failure("velmora did not end")
 
     def check_exit(self, after="", timeout=10.0):
-        """Waits for the program to end and checks that it ended with exit code 0."""
+        """Waits for the program to end and checks that it ended with exit code 0: or with the
+        leak sanitizer's report of the toolkit's own key-event leak alone (see
+        toolkit_key_event_leaks_only), which is told and let pass."""
         rc = self.wait_exit(timeout)
+        if rc != 0 and self.toolkit_key_event_leaks_only():
+            print(f"exit code {rc} {after}: the toolkit's key events the screen reader answered "
+                  "late, after their widget had gone, reported as leaked (velmora.stderr)")
+            return
         check(rc == 0, f"exit code {rc}" + (f" {after}" if after else ""))
+
+    def toolkit_key_event_leaks_only(self):
+        """Whether the sanitized program's report is of the accessibility bridge's copies of
+        key events alone. The bridge keeps a copy of each key event until the screen reader
+        answers; when the answer comes late ("QSpiApplication::keyEventError NoReply" in the
+        log, the reader busy with a sanitized program) and the key's widget has gone since
+        (a dialog that the key closed), the copy is never freed. Such a leak is allocated in
+        the toolkit's GUI library, and no frame of its stack is the program's own."""
+        with open(self.stderr_path, errors="replace") as stderr:
+            text = stderr.read()
+        if ("QSpiApplication::keyEventError" not in text or
+                "ERROR: LeakSanitizer: detected memory leaks" not in text or
+                re.search(r"ERROR: (Address|Memory|Thread)Sanitizer|runtime error:", text)):
+            return False
+        report = text[text.index("ERROR: LeakSanitizer"):]
+        leaks = re.split(r"\n(?=(?:Direct|Indirect) leak of)", report)[1:]
+        if not leaks:
+            return False
+        # The program's frames name its executable, or its own namespace once symbolized.
+        own = re.compile(r"velmora")
+        for leak in leaks:
+            frames = re.findall(r"^\s+#\d+ 0x[0-9a-f]+ (.*)$", leak, re.M)
+            if not frames or any(own.search(frame) for frame in frames):
+                return False
+            # A direct leak comes from the GUI library's own allocation.
+            if leak.startswith("Direct") and (len(frames) < 2 or "libQt6Gui" not in frames[1]):
+                return False
+        return True
 
     def esci(self, name):
         """Clicks ESCI in the window of that name: the program ends with exit code 0."""
@@ -500,7 +534,7 @@ def main(test, companion=None):
         if beside is not None:
             beside.stop()
     report = program.sanitizer_report()
-    if report:
+    if report and not program.toolkit_key_event_leaks_only():
         print(f"FAIL: sanitizer report: {report} (see {program.stderr_path})", file=sys.stderr)
         sys.exit(1)
     print(f"PASS: screenshots in {output_dir}")
