@@ -3,6 +3,9 @@
 #include <QAccessible>
 #include <QStatusBar>
 
+#include <optional>
+#include <utility>
+
 namespace velmora {
 
 namespace {
@@ -16,7 +19,23 @@ public:
         hide();
     }
 
-    std::function<QString()> words;
+    void tell(std::function<QString()> words)
+    {
+        m_words = std::move(words);
+        m_said.reset();
+    }
+    // Put together at the first reading, once: a screen reader may read them again and
+    // again, and the words of a long run's shape take a while.
+    QString said() const
+    {
+        if (!m_said)
+            m_said = m_words ? m_words() : QString();
+        return *m_said;
+    }
+
+private:
+    std::function<QString()> m_words;
+    mutable std::optional<QString> m_said;
 };
 
 } // namespace
@@ -35,7 +54,7 @@ QString NoticeAccessible::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Name) {
         const auto* notice = static_cast<const Notice*>(widget());
-        return notice->words ? notice->words() : QString();
+        return notice->said();
     }
     return QAccessibleWidget::text(t);
 }
@@ -54,15 +73,14 @@ void Announcer::announce(const QString& text)
 
 void Announcer::announce(std::function<QString()> words)
 {
-    static_cast<Notice*>(m_notice)->words = std::move(words);
+    static_cast<Notice*>(m_notice)->tell(std::move(words));
     QAccessibleEvent shown(m_notice, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }
 
 QString Announcer::lastAnnouncement() const
 {
-    const auto* notice = static_cast<const Notice*>(m_notice);
-    return notice->words ? notice->words() : QString();
+    return static_cast<const Notice*>(m_notice)->said();
 }
 
 } // namespace velmora

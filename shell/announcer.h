@@ -21,7 +21,8 @@ public:
     explicit Announcer(QWidget* window);
 
     void announce(const QString& text);
-    // The same, with the words put together only when a screen reader reads them.
+    // The same, with the words put together only when a screen reader first reads them,
+    // and once.
     void announce(std::function<QString()> words);
     // What was said last, as a screen reader reads it.
     QString lastAnnouncement() const;

@@ -46,7 +46,7 @@ private:
 SinkFactory pulseAudio()
 {
     return []() -> std::unique_ptr<Sink> {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, kSampleRate, kChannels};
+        const pa_sample_spec format{PA_SAMPLE_S16LE, kSampleRate, kChannels};
         constexpr std::uint32_t kServerChooses = static_cast<std::uint32_t>(-1);
         const auto bytesPerSecond = static_cast<std::uint64_t>(kSampleRate) * kChannels * 2;
         const pa_buffer_attr buffer{
@@ -55,7 +55,7 @@ SinkFactory pulseAudio()
             kServerChooses, kServerChooses, kServerChooses};
         int error = 0;
         pa_simple* stream = pa_simple_new(nullptr, "velmora", PA_STREAM_PLAYBACK, nullptr,
-                                          "Curva del grafico", &spec, nullptr, &buffer, &error);
+                                          "Curva del grafico", &format, nullptr, &buffer, &error);
         if (!stream)
             return nullptr;
         return std::make_unique<PulseAudioSink>(stream);

@@ -93,7 +93,7 @@ void Surface::updatePen()
 {
     const int width = m_state.drawWidth;
     m_pen = width >= 0 && width < kKnownPens ? m_pens[width] : m_state.pen();
-    updateSlowDots();
+    updateSlowDots(); // the pixels may have changed hands too
 }
 
 void Surface::updateFactors()

@@ -92,12 +92,10 @@ public:
         if (width == m_state.drawWidth)
             return;
         m_state.drawWidth = width;
-        if (width >= 0 && width < kKnownPens) {
-            m_pen = m_pens[width];
-            m_slowDots = m_slowAlways || m_pen != m_dotsPen;
-        } else {
+        if (width >= 0 && width < kKnownPens)
+            usePen(m_pens[width]);
+        else
             updatePen();
-        }
     }
     int DrawWidth() const { return m_state.drawWidth; }
     void DrawStyle(int style) { m_state.drawStyle = style; }
@@ -177,6 +175,13 @@ private:
     void updateSlowDots()
     {
         m_slowAlways = m_recorder || m_deviceRecorder || m_backing.shared();
+        usePen(m_pen);
+    }
+    // The pen of the next dots and lines; a dot of it joins the batch at once only if the
+    // held dots have it too.
+    void usePen(int pen)
+    {
+        m_pen = pen;
         m_slowDots = m_slowAlways || m_pen != m_dotsPen;
     }
     // A dot that cannot join the batch as it is: recorded, or onto pixels shared with a
