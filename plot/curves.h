@@ -33,7 +33,6 @@ struct Point {
 // A position of the window's user scale, x to the right and y downwards.
 struct Position {
     float x, y;
-    bool isFinite() const { return std::isfinite(x) && std::isfinite(y); }
     friend bool operator==(const Position&, const Position&) = default;
 };
 

@@ -38,11 +38,11 @@ template <class Canvas> PlotFrame drawAxes(Canvas& s, double incr, double OX, do
     return frame;
 }
 
-// Every dot of the curves, between their sines and cosines.
+// Every dot of the curves, between their sines and cosines. A position whose single
+// precision overflowed is not finite: every canvas draws nothing for it.
 template <class Canvas> inline void drawDot(Canvas& s, Position at, int colourIndex)
 {
-    if (at.isFinite())
-        s.PSet(at.x, at.y, QBColor(colourIndex));
+    s.PSet(at.x, at.y, QBColor(colourIndex));
 }
 
 // The ellipse and the parabola of the angle loop, in the colour of the index, which is

@@ -28,10 +28,14 @@ public:
     // Holds a dot; true when the batch is full and must be written now.
     bool hold(float x, float y, QRgb colour)
     {
-        m_x[m_count] = x;
-        m_y[m_count] = y;
-        m_colour[m_count] = colour;
-        return ++m_count == kCapacity;
+        // The count read once: a colour's store could otherwise be the count's, as far as
+        // the compiler knows, and the count would be read again after it.
+        const int count = m_count;
+        m_x[count] = x;
+        m_y[count] = y;
+        m_colour[count] = colour;
+        m_count = count + 1;
+        return count + 1 == kCapacity;
     }
     int size() const { return m_count; }
     // The held dots' positions and colours, in the order they came: a hold of lines takes

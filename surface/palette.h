@@ -18,7 +18,8 @@ inline constexpr std::array<QRgb, 16> kPalette = {
 // failing: a long session of "Traccia linee di LIVELLO" keeps drawing.
 constexpr QRgb QBColor(int index)
 {
-    return kPalette[static_cast<std::size_t>(((index % 16) + 16) % 16)];
+    // The low four bits are the index modulo 16 in two's complement, negative ones too.
+    return kPalette[static_cast<std::size_t>(index & 15)];
 }
 
 // The name of a palette colour as a sighted reader would call it, in Italian: what a

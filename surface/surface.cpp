@@ -119,10 +119,12 @@ void Surface::slowDot(float x, float y, QRgb colour)
         setDot(x, y, colour);
         return;
     }
-    // Of a new pen: the held dots go with theirs, and the batch takes this one.
-    writeHeldDots();
-    m_dotsPen = m_pen;
-    updateSlowDots();
+    if (m_pen != m_dotsPen) {
+        // Of a new pen: the held dots go with theirs, and the batch takes this one.
+        writeHeldDots();
+        m_dotsPen = m_pen;
+        updateDotPath();
+    }
     if (m_dots.hold(x, y, colour))
         writeHeldDots();
     touch();
@@ -137,12 +139,15 @@ void Surface::setBackground(QRgb colour)
 void Surface::changed()
 {
     m_dirty = true;
+    updateDotPath();
     if (m_changed)
         m_changed();
 }
 
 void Surface::setDot(float x, float y, QRgb colour)
 {
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
     prepareWrite();
     if (m_recorder)
         m_recorder->push_back(DotOp{x, y, colour, m_state.drawWidth});

@@ -114,6 +114,8 @@ public:
     // A dot of another pen, a change of scale, every other operation and image() write the
     // held dots first (behind the lines held, if any), and a held line keeps its place among
     // them: the order of the pixels is the order of the calls.
+    // A dot that is not finite draws nothing and is not recorded; the batch's bounds test
+    // rejects it, so the hot path pays nothing for it.
     void PSet(float x, float y, QRgb colour)
     {
         if (m_slowDots) {
@@ -122,7 +124,6 @@ public:
         }
         if (m_dots.hold(x, y, colour))
             writeHeldDots();
-        touch();
     }
     void Line(float x1, float y1, float x2, float y2, QRgb colour);
     void Line(float x1, float y1, float x2, float y2) { Line(x1, y1, x2, y2, m_state.foreground); }
@@ -156,7 +157,11 @@ public:
     // Called once when the image first changes after the last markPainted(): one repaint
     // request per handler, however many dots it draws.
     void setChangedCallback(std::function<void()> callback) { m_changed = std::move(callback); }
-    void markPainted() { m_dirty = false; }
+    void markPainted()
+    {
+        m_dirty = false;
+        m_slowDots = true; // the next dot tells of the change
+    }
 
     // Slanted lines wait in a hold, where a later copy of a line covers the earlier one
     // (docs/performance.md). Switched off, each line is written at once: the drawing as it
@@ -182,10 +187,13 @@ private:
     void usePen(int pen)
     {
         m_pen = pen;
-        m_slowDots = m_slowAlways || m_pen != m_dotsPen;
+        updateDotPath();
     }
+    // A dot joins the batch at once only when the image is known to have changed since the
+    // last repaint, so the hot path tests one flag.
+    void updateDotPath() const { m_slowDots = m_slowAlways || m_pen != m_dotsPen || !m_dirty; }
     // A dot that cannot join the batch as it is: recorded, or onto pixels shared with a
-    // copy, or of a pen other than the held dots'.
+    // copy, of a pen other than the held dots', or the first change since the last repaint.
     void slowDot(float x, float y, QRgb colour);
     void updatePen();
     void updateFactors();
@@ -221,8 +229,9 @@ private:
     DrawingState m_state;
     BackingImage m_backing;
     // Dots that cannot join the batch at once: slowDot() says why. Always, while recorded
-    // or on pixels shared with a copy; else only for a pen other than the held dots'.
-    mutable bool m_slowDots = false;
+    // or on pixels shared with a copy; else for a pen other than the held dots', or until
+    // the first change after a repaint.
+    mutable bool m_slowDots = true;
     mutable bool m_slowAlways = false;
     double m_xFactor = 1.0;
     double m_yFactor = 1.0;

@@ -183,7 +183,6 @@ void PlotGeometryTest::positionsRoundToSingle()
     const Position far = frame.toDrawing({1e300, -1e300});
     QVERIFY(std::isinf(far.x) && far.x > 0);
     QVERIFY(std::isinf(far.y) && far.y > 0);
-    QVERIFY(!far.isFinite());
     QCOMPARE(toSingle(-1e40), -std::numeric_limits<float>::infinity());
     QCOMPARE(toSingle(std::numeric_limits<float>::max()), std::numeric_limits<float>::max());
     QVERIFY(std::isnan(toSingle(kNaN)));

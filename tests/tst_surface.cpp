@@ -581,6 +581,9 @@ void SurfaceTest::recordsTheExactStream()
     surface.setRecorder(&ops);
     surface.DrawWidth(3);
     surface.PSet(1.5f, 2.5f, kInk);
+    // Not finite: no dot, so nothing to record.
+    surface.PSet(std::numeric_limits<float>::infinity(), 2.5f, kInk);
+    surface.PSet(1.5f, std::nanf(""), kInk);
     surface.DrawWidth(1);
     surface.DrawStyle(Surface::kDotted);
     surface.Line(0, 1, 2, 3);
@@ -926,6 +929,13 @@ void SurfaceTest::oneRepaintRequestUntilPainted()
     surface.markPainted();
     surface.Cls();
     QCOMPARE(requests, 2);
+    // A dot of the pen the batch already holds asks again after a repaint, once.
+    surface.PSet(5, 5, kInk);
+    QCOMPARE(requests, 2);
+    surface.markPainted();
+    surface.PSet(6, 6, kInk);
+    surface.PSet(7, 7, kInk);
+    QCOMPARE(requests, 3);
 }
 
 void SurfaceTest::palette_data()
@@ -942,6 +952,9 @@ void SurfaceTest::palette_data()
     QTest::newRow("-1 wraps to 15") << -1 << QRgb(0xffffffff);
     QTest::newRow("32767 is 15") << 32767 << QRgb(0xffffffff);
     QTest::newRow("-32768 is 0") << -32768 << QRgb(0xff000000);
+    QTest::newRow("-17 wraps to 15") << -17 << QRgb(0xffffffff);
+    QTest::newRow("lowest int is 0") << std::numeric_limits<int>::min() << QRgb(0xff000000);
+    QTest::newRow("highest int is 15") << std::numeric_limits<int>::max() << QRgb(0xffffffff);
 }
 
 void SurfaceTest::palette()
