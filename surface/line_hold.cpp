@@ -9,11 +9,6 @@ namespace velmora {
 
 namespace {
 
-std::uint64_t pack16(int value, int shift)
-{
-    return std::uint64_t(static_cast<std::uint16_t>(value)) << shift;
-}
-
 int unpack16(std::uint64_t packed, int shift)
 {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(packed >> shift));
@@ -49,43 +44,16 @@ LineHold::~LineHold()
     delete m_storage;
 }
 
-// The high bits of a product by an odd constant mix every bit of the factor below them.
-inline std::size_t LineHold::slotOf(const Line& line)
-{
-    const std::uint64_t mixed = (line.ends ^ line.ends >> 29) * 0x9e3779b97f4a7c15u ^
-                                std::uint64_t(line.style) * 0xc2b2ae3d27d4eb4fu;
-    return static_cast<std::size_t>(mixed >> (64 - kSlotBits));
-}
-
 bool LineHold::hold(const raster::PixelView& pixels, const raster::PixelLine& line, QRgb colour,
                     int pen, bool dotted, int dotsBefore)
 {
-    if (pixels.width > kWidestView || pixels.height > kWidestView || pen > kWidestPen)
-        return false;
-    // Full, or without room for the batch whose first dots go before the line, or for a
-    // run of a pen of their own.
-    if (m_lineCount == kLines || m_dotCount + DotBatch::kCapacity > kDots || m_runCount == kRuns)
+    if (!fits(pixels.width, pixels.height) || pen > kWidestPen || !hasRoom())
         return false;
     if (!m_storage) {
         m_storage = new Storage(); // zeroed: a block read past the last dot reads numbers
         std::fill(std::begin(m_storage->latest), std::end(m_storage->latest), std::uint16_t(0));
     }
-    const int index = m_lineCount++;
-    Line& held = m_storage->lines[index];
-    held = Line{pack16(line.x, 0) | pack16(line.y, 16) | pack16(line.ex, 32) | pack16(line.ey, 48),
-                colour, static_cast<std::uint16_t>(m_dotCount + dotsBefore),
-                static_cast<std::uint8_t>(pen * 2 + (dotted ? 1 : 0)), false};
-    std::uint16_t* const latest = m_storage->latest;
-    std::size_t slot = slotOf(held);
-    while (const std::uint16_t found = latest[slot]) {
-        Line& earlier = m_storage->lines[found - 1];
-        if (earlier.sameKey(held)) {
-            earlier.covered = true;
-            break;
-        }
-        slot = (slot + 1) & (kSlots - 1);
-    }
-    latest[slot] = static_cast<std::uint16_t>(index + 1);
+    keep(line, colour, pen, dotted, dotsBefore);
     return true;
 }
 

@@ -48,6 +48,21 @@ public:
     // 127 pixels) or when it is full: the caller writes everything held, then the line.
     bool hold(const raster::PixelView& pixels, const raster::PixelLine& line, QRgb colour, int pen,
               bool dotted, int dotsBefore);
+    // The same for a line one pixel wide in a view the hold keeps (fits()), as a level line
+    // is: only whether there is room is asked, and false, with nothing held, also before the
+    // first line, which hold() makes the room for.
+    bool holdThin(const raster::PixelLine& line, QRgb colour, bool dotted, int dotsBefore)
+    {
+        if (!m_storage || !hasRoom())
+            return false;
+        keep(line, colour, 1, dotted, dotsBefore);
+        return true;
+    }
+    // Whether the hold keeps the lines of a view so many pixels across and down.
+    static bool fits(int width, int height)
+    {
+        return width <= kWidestView && height <= kWidestView;
+    }
     // Takes over the dots of the batch, set after the lines held (but for those a line
     // counted before itself), to be written with the pen and scale they were set with, and
     // empties the batch; with no line held, it writes them at once.
@@ -107,6 +122,15 @@ private:
     static_assert(sizeof(Storage) < (std::size_t(1) << 20), "a hold of under a megabyte");
     static_assert(kDots + DotBatch::kCapacity <= 65535, "a line's place among the dots in 16 bits");
 
+    // Full, or without room for the batch whose first dots go before the line, or for a run
+    // of a pen of their own.
+    bool hasRoom() const
+    {
+        return m_lineCount < kLines && m_dotCount + DotBatch::kCapacity <= kDots &&
+               m_runCount < kRuns;
+    }
+    // Holds the line, and marks an earlier held copy of it covered. There must be room.
+    void keep(const raster::PixelLine& line, QRgb colour, int pen, bool dotted, int dotsBefore);
     static std::size_t slotOf(const Line& line);
     void clear();
 
@@ -116,5 +140,37 @@ private:
     int m_dotCount = 0;
     Extent m_most;
 };
+
+// The high bits of a product by an odd constant mix every bit of the factor below them.
+inline std::size_t LineHold::slotOf(const Line& line)
+{
+    const std::uint64_t mixed = (line.ends ^ line.ends >> 29) * 0x9e3779b97f4a7c15u ^
+                                std::uint64_t(line.style) * 0xc2b2ae3d27d4eb4fu;
+    return static_cast<std::size_t>(mixed >> (64 - kSlotBits));
+}
+
+inline void LineHold::keep(const raster::PixelLine& line, QRgb colour, int pen, bool dotted,
+                           int dotsBefore)
+{
+    const auto pack16 = [](int value, int shift) {
+        return std::uint64_t(static_cast<std::uint16_t>(value)) << shift;
+    };
+    const int index = m_lineCount++;
+    Line& held = m_storage->lines[index];
+    held = Line{pack16(line.x, 0) | pack16(line.y, 16) | pack16(line.ex, 32) | pack16(line.ey, 48),
+                colour, static_cast<std::uint16_t>(m_dotCount + dotsBefore),
+                static_cast<std::uint8_t>(pen * 2 + (dotted ? 1 : 0)), false};
+    std::uint16_t* const latest = m_storage->latest;
+    std::size_t slot = slotOf(held);
+    while (const std::uint16_t found = latest[slot]) {
+        Line& earlier = m_storage->lines[found - 1];
+        if (earlier.sameKey(held)) {
+            earlier.covered = true;
+            break;
+        }
+        slot = (slot + 1) & (kSlots - 1);
+    }
+    latest[slot] = static_cast<std::uint16_t>(index + 1);
+}
 
 } // namespace velmora

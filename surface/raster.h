@@ -128,20 +128,26 @@ struct PixelLine {
 // view's pixels or an end is not finite.
 bool clipAnyLine(const PixelView& pixels, double x1, double y1, double x2, double y2, int pen,
                  PixelLine& line);
-// The same, inline for a thin line whose ends both lie on the view's pixels, as a level
+// The pixels of the ends of a thin line when both lie on the view's pixels, as a level
 // line's mostly do: nothing to clip, and no end that is not finite (a NaN fails every test).
-inline bool clipLine(const PixelView& pixels, double x1, double y1, double x2, double y2, int pen,
-                     PixelLine& line)
+// False, and line unset, otherwise.
+inline bool endsOnPixels(const PixelView& pixels, double x1, double y1, double x2, double y2,
+                         PixelLine& line)
 {
     const double width = pixels.width;
     const double height = pixels.height;
-    if (pen == 1 && x1 >= 0 && x1 < width && y1 >= 0 && y1 < height && x2 >= 0 && x2 < width &&
-        y2 >= 0 && y2 < height) {
-        line = {static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
-                static_cast<int>(y2)};
-        return true;
-    }
-    return clipAnyLine(pixels, x1, y1, x2, y2, pen, line);
+    if (!(x1 >= 0 && x1 < width && y1 >= 0 && y1 < height && x2 >= 0 && x2 < width && y2 >= 0 &&
+          y2 < height))
+        return false;
+    line = {static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2)};
+    return true;
+}
+// The same as clipAnyLine, with the test for a thin line on the pixels inline before its call.
+inline bool clipLine(const PixelView& pixels, double x1, double y1, double x2, double y2, int pen,
+                     PixelLine& line)
+{
+    return (pen == 1 && endsOnPixels(pixels, x1, y1, x2, y2, line)) ||
+           clipAnyLine(pixels, x1, y1, x2, y2, pen, line);
 }
 
 // The clipped line: thin, along an axis or wide, as its pen and direction ask. Its pixels

@@ -159,6 +159,23 @@ void Surface::setDot(float x, float y, QRgb colour)
 
 void Surface::Line(float x1, float y1, float x2, float y2, QRgb colour)
 {
+    // The level lines: thin, slanted, both ends on the pixels, and the same ones again and
+    // again (docs/performance.md). Straight to the hold, where a line keeps its place after
+    // the dots set before it, still in their batch.
+    if (!m_slowLines && m_pen == 1) {
+        raster::PixelLine line;
+        if (raster::endsOnPixels(m_backing.pixels(), x1 * m_xFactor, y1 * m_yFactor, x2 * m_xFactor,
+                                 y2 * m_yFactor, line) &&
+            line.slanted() && m_lines.holdThin(line, colour, m_state.dotsLines(), m_dots.size())) {
+            touch();
+            return;
+        }
+    }
+    anyLine(x1, y1, x2, y2, colour);
+}
+
+void Surface::anyLine(float x1, float y1, float x2, float y2, QRgb colour)
+{
     const bool dotted = m_state.dotsLines();
     if (m_recorder)
         m_recorder->push_back(LineOp{x1, y1, x2, y2, colour, m_state.drawWidth, dotted});
@@ -169,9 +186,8 @@ void Surface::Line(float x1, float y1, float x2, float y2, QRgb colour)
     if (!raster::clipLine(m_backing.pixels(), x1 * m_xFactor, y1 * m_yFactor, x2 * m_xFactor,
                           y2 * m_yFactor, m_pen, line))
         return;
-    // The level lines: slanted, and the same ones again and again (docs/performance.md).
-    // Held, a line keeps its place after the dots set before it, still in their batch. A
-    // recorded surface writes each at once, as it writes each dot.
+    // Slanted lines are held, as the level lines are above; a recorded surface writes each
+    // at once, as it writes each dot.
     if (!(line.slanted() && m_holdingLines && !m_recorder &&
           m_lines.hold(m_backing.pixels(), line, colour, m_pen, dotted, m_dots.size()))) {
         writeHeld(); // the dots set before the line, and everything held, go before it
@@ -192,6 +208,7 @@ void Surface::setHoldingLines(bool on)
 {
     writeHeld();
     m_holdingLines = on;
+    updateSlowDots();
 }
 
 void Surface::Cls()

@@ -138,7 +138,7 @@ public:
     QImage image() const
     {
         writeHeld();
-        m_slowDots = m_slowAlways = true;
+        m_slowDots = m_slowAlways = m_slowLines = true;
         return m_backing.share();
     }
 
@@ -180,6 +180,9 @@ private:
     void updateSlowDots()
     {
         m_slowAlways = m_recorder || m_deviceRecorder || m_backing.shared();
+        const raster::PixelView& pixels = m_backing.pixels();
+        m_slowLines =
+            m_slowAlways || !m_holdingLines || !LineHold::fits(pixels.width, pixels.height);
         usePen(m_pen);
     }
     // The pen of the next dots and lines; a dot of it joins the batch at once only if the
@@ -222,6 +225,8 @@ private:
         ownPixels();
     }
     void setDot(float x, float y, QRgb colour);
+    // Any line, as the surface's state asks: recorded, written at once or held.
+    void anyLine(float x1, float y1, float x2, float y2, QRgb colour);
     DeviceOp deviceOp(DeviceOp::Kind kind, float x1, float y1, float x2, float y2, QRgb colour,
                       bool dotted) const;
 
@@ -233,6 +238,9 @@ private:
     // the first change after a repaint.
     mutable bool m_slowDots = true;
     mutable bool m_slowAlways = false;
+    // Lines that cannot go straight to the hold: while dots cannot, or with the hold
+    // switched off, or in a view too wide for it.
+    mutable bool m_slowLines = true;
     double m_xFactor = 1.0;
     double m_yFactor = 1.0;
     int m_pen = 1; // the pen's width in device pixels
