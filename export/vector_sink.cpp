@@ -49,7 +49,7 @@ VectorSink::VectorSink()
 void VectorSink::begin(const DrawingState& state)
 {
     m_state = state;
-    m_pen = m_state.pen();
+    usePen(m_state.pen());
     updateMapping();
 }
 

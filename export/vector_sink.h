@@ -59,16 +59,23 @@ public:
     {
         if (width != m_state.drawWidth) {
             m_state.drawWidth = width;
-            m_pen = m_state.pen();
+            usePen(m_state.pen());
         }
     }
     int DrawWidth() const { return m_state.drawWidth; }
     void DrawStyle(int style) { m_state.drawStyle = style; }
     int DrawStyle() const { return m_state.drawStyle; }
+    // addDot() in the view and pen of the drawing, with its bounds worked out once per pen.
     void PSet(float x, float y, QRgb colour)
     {
-        addDot(x * m_xFactor, y * m_yFactor, m_pen, colour, m_state.view.width(),
-               m_state.view.height());
+        const double qx = x * m_xFactor * 4.0;
+        const double qy = y * m_yFactor * 4.0;
+        if (!(qx > m_dotBounds.low && qx < m_dotBounds.right && qy > m_dotBounds.low &&
+              qy < m_dotBounds.bottom))
+            return;
+        const std::int32_t ix = floorOf(qx);
+        const std::int32_t iy = floorOf(qy);
+        hold({ix, iy, ix, iy, m_dotBounds.pen}, colour);
     }
     void Line(float x1, float y1, float x2, float y2, QRgb colour);
     void Line(float x1, float y1, float x2, float y2) { Line(x1, y1, x2, y2, m_state.foreground); }
@@ -79,19 +86,14 @@ public:
     // view, is not held.
     void addDot(double px, double py, int pen, QRgb colour, int width, int height)
     {
-        pen = std::clamp(pen, 1, 0xffff);
-        // Held while its square still reaches into the view, as the raster code tests it:
-        // its centre from pen + 1 pixels before the view to as far after it. The tests are
-        // made in double, so NaN and what lies beyond any screen are never converted.
-        const double reach = 4.0 * (pen + 1);
+        const DotBounds bounds = DotBounds::of(pen, width, height);
         const double qx = px * 4.0;
         const double qy = py * 4.0;
-        if (!(qx > -reach && qx < 4.0 * width + reach && qy > -reach && qy < 4.0 * height + reach &&
-              qx < kFarthest && qy < kFarthest))
+        if (!(qx > bounds.low && qx < bounds.right && qy > bounds.low && qy < bounds.bottom))
             return;
         const std::int32_t x = floorOf(qx);
         const std::int32_t y = floorOf(qy);
-        hold({x, y, x, y, std::uint32_t(pen)}, colour);
+        hold({x, y, x, y, bounds.pen}, colour);
     }
     void addLine(double x1, double y1, double x2, double y2, QRgb colour, int pen, bool dotted,
                  int width, int height);
@@ -109,6 +111,23 @@ public:
 private:
     // Beyond any screen by far: a position past this many quarters is never held.
     static constexpr double kFarthest = double(std::int64_t(1) << 30);
+
+    // Where a dot of a pen is held, in quarters: while its square still reaches into the
+    // view, as the raster code tests it, its centre from pen + 1 pixels before the view to
+    // as far after it, and never beyond kFarthest. The tests are made in double, so NaN and
+    // what lies beyond any screen are never converted.
+    struct DotBounds {
+        double low, right, bottom;
+        std::uint32_t pen; // the pen's width in device pixels, 1 to 65535
+
+        static DotBounds of(int pen, int width, int height)
+        {
+            const int held = std::clamp(pen, 1, 0xffff);
+            const double reach = 4.0 * (held + 1);
+            return {-reach, std::min(4.0 * width + reach, kFarthest),
+                    std::min(4.0 * height + reach, kFarthest), std::uint32_t(held)};
+        }
+    };
 
     // An element's place: its ends in quarters, and its pen with a bit for a line and one
     // for the dotted style. A dot has x2 == x1 and y2 == y1.
@@ -139,11 +158,22 @@ private:
     // Places wait in a queue and are looked up a queue at a time, their slots fetched ahead,
     // so that the misses of a queue overlap: a long run's dots come back to a place only
     // hundreds of steps later.
+    // The counts read once: a store of a place could otherwise be a count's, as far as the
+    // compiler knows, and they would be read again after it.
     void hold(const Place& place, QRgb colour)
     {
-        m_queue[m_queued++] = {place, colour, ++m_drawn};
-        if (m_queued == kQueue)
+        const int queued = m_queued;
+        const std::uint64_t order = m_drawn + 1;
+        m_drawn = order;
+        m_queue[queued] = {place, colour, order};
+        m_queued = queued + 1;
+        if (queued + 1 == kQueue)
             holdQueued();
+    }
+    void usePen(int pen)
+    {
+        m_pen = pen;
+        m_dotBounds = DotBounds::of(pen, m_state.view.width(), m_state.view.height());
     }
     void holdQueued() const;
     void holdAt(std::size_t slot, const Place& place, QRgb colour, std::uint64_t order) const;
@@ -154,6 +184,7 @@ private:
     double m_xFactor = 1.0;
     double m_yFactor = 1.0;
     int m_pen = 1;
+    DotBounds m_dotBounds = DotBounds::of(1, 0, 0);
     static constexpr int kQueue = 64;
     mutable std::vector<Slot> m_slots; // open addressing, a power of two, at most half full
     mutable int m_bits = 0;
