@@ -45,20 +45,22 @@ template <class Canvas> inline void drawDot(Canvas& s, Position at, int colourIn
     s.PSet(at.x, at.y, QBColor(colourIndex));
 }
 
-// The ellipse and the parabola of the angle loop, in the colour of the index, which is
-// read at every dot.
+// The ellipse and the parabola of the angle loop, in the colour of the index. Nothing
+// changes the index while the curves are drawn, so its colour is looked up once, before
+// the loop, rather than read again after every sine and cosine.
 template <class Canvas>
 void drawCurves(Canvas& s, const CurveConstants& k, const PlotFrame& frame,
                 const std::int16_t& Miocolor)
 {
     struct CurveDots {
         Canvas& s;
-        const std::int16_t& Miocolor;
+        QRgb colour;
         const PlotFrame& frame;
-        void ellipseDot(Point p) { drawDot(s, frame.toDrawing(p), Miocolor); }
-        void parabolaDot(Point p) { drawDot(s, frame.toDrawing(p), Miocolor); }
+        void ellipseDot(Point p) { setDot(frame.toDrawing(p)); }
+        void parabolaDot(Point p) { setDot(frame.toDrawing(p)); }
+        void setDot(Position at) { s.PSet(at.x, at.y, colour); }
     };
-    traceCurves(k, frame, CurveDots{s, Miocolor, frame});
+    traceCurves(k, frame, CurveDots{s, QBColor(Miocolor), frame});
 }
 
 struct BlendDrawn {

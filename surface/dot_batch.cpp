@@ -77,7 +77,9 @@ void DotBatch::writeSquares(raster::PixelView pixels, const float* xs, const flo
     mapSquares<Pen>(xs, ys, count, xFactor, yFactor, size, pixels.width, pixels.height, stride,
                     first);
 
-    // The stores in the order the dots came: a later dot on the same pixel wins.
+    // The stores in the order the dots came: a later dot on the same pixel wins. Unrolled,
+    // the loop's own count and jump are paid once for four dots.
+#pragma GCC unroll 4
     for (int i = 0; i < count; ++i) {
         const QRgb colour = colours[i];
         if (first[i] >= 0) {
