@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 
 namespace velmora {
 
@@ -17,9 +19,12 @@ QByteArray colourName(QRgb colour)
     return QColor(colour).name(QColor::HexRgb).toLatin1();
 }
 
+// In decimal, as QByteArray::number writes it, without a string of its own for each.
 void number(QByteArray& out, qint64 n)
 {
-    out += QByteArray::number(n);
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), n);
+    out.append(digits, end.ptr - digits);
 }
 
 QByteArray escaped(const QString& text)

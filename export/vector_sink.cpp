@@ -3,8 +3,10 @@
 #include "surface/raster.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <utility>
 
 namespace velmora {
 
@@ -158,23 +160,45 @@ void VectorSink::clear()
     m_queued = 0;
 }
 
+// Orders are whole numbers from 1 to highest, each held once: sorted by their digits of 11
+// bits from the lowest, each pass keeping the order the pass before left, in as many passes
+// as highest has digits (three for a run of ten million dots), rather than by comparisons.
+void VectorSink::sortByOrder(std::vector<Slot>& held, std::uint64_t highest)
+{
+    constexpr int kBits = 11;
+    constexpr std::size_t kMask = (std::size_t(1) << kBits) - 1;
+    std::vector<Slot> sorted(held.size());
+    for (int shift = 0; shift < 64 && (highest >> shift) != 0; shift += kBits) {
+        std::array<std::size_t, kMask + 1> next{};
+        for (const Slot& slot : held)
+            ++next[(slot.order >> shift) & kMask];
+        std::size_t start = 0;
+        for (std::size_t& digit : next)
+            start += std::exchange(digit, start);
+        for (const Slot& slot : held)
+            sorted[next[(slot.order >> shift) & kMask]++] = slot;
+        held.swap(sorted);
+    }
+}
+
 std::vector<VectorElement> VectorSink::elements() const
 {
     holdQueued();
-    std::vector<const Slot*> held;
+    // The slots held, copied out in the table's order and sorted by their orders: the sort
+    // reads and moves records of its own, never the table's scattered cache lines.
+    std::vector<Slot> held;
     held.reserve(m_count);
     for (const Slot& slot : m_slots)
         if (slot.order != 0)
-            held.push_back(&slot);
-    std::sort(held.begin(), held.end(),
-              [](const Slot* a, const Slot* b) { return a->order < b->order; });
+            held.push_back(slot);
+    sortByOrder(held, m_drawn);
     std::vector<VectorElement> result;
     result.reserve(held.size());
-    for (const Slot* slot : held) {
-        const Place& p = slot->place;
+    for (const Slot& slot : held) {
+        const Place& p = slot.place;
         const auto kind =
             (p.style & kLineBit) ? VectorElement::Kind::Line : VectorElement::Kind::Dot;
-        result.push_back({kind, (p.style & kDottedBit) != 0, int(p.style & 0xffff), slot->colour,
+        result.push_back({kind, (p.style & kDottedBit) != 0, int(p.style & 0xffff), slot.colour,
                           p.x1, p.y1, p.x2, p.y2});
     }
     return result;

@@ -176,6 +176,7 @@ private:
         m_dotBounds = DotBounds::of(pen, m_state.view.width(), m_state.view.height());
     }
     void holdQueued() const;
+    static void sortByOrder(std::vector<Slot>& held, std::uint64_t highest);
     void holdAt(std::size_t slot, const Place& place, QRgb colour, std::uint64_t order) const;
     void grow() const;
     void updateMapping();

@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -94,6 +95,7 @@ private slots:
     void heldOnce_data();
     void heldOnce();
     void lastDrawnComesLast();
+    void heldInTheOrderOfTheirLastDrawing();
     void repeatedRunsHoldNoMore();
     void mapsAsTheSurface();
 };
@@ -178,6 +180,46 @@ void VectorSinkTest::lastDrawnComesLast()
     COMPARE_ELEMENTS(sink.elements(),
                      (std::vector{heldLine(0, 80, 200, 80, kBlue), heldDot(120, 80, kGreen),
                                   heldDot(40, 80, kGreen)}));
+}
+
+void VectorSinkTest::heldInTheOrderOfTheirLastDrawing()
+{
+    // Over four million drawings, orders of three digits of the sort (digits of 11 bits): two
+    // thousand places drawn at random, then the upper two thousand of three thousand, so that
+    // the last drawings of the first thousand fall below 2^22 and the others on both sides of
+    // it. Every place is held once, in the order and colour of its last drawing.
+    constexpr int kPlaces = 3000;
+    constexpr int kFirst = 4'000'000;
+    constexpr int kDrawings = 4'300'000;
+    VectorSink sink;
+    std::vector<std::pair<int, QRgb>> last(kPlaces, {-1, 0});
+    QRandomGenerator random(19);
+    for (int i = 0; i < kDrawings; ++i) {
+        const int place =
+            i < kFirst ? int(random.bounded(2000)) : 1000 + int(random.bounded(kPlaces - 1000));
+        const QRgb colour = 0xff000000u | random.bounded(0x1000000u);
+        sink.addDot(place % 100 + 0.25, place / 100 + 0.5, 1, colour, kWidth, kHeight);
+        last[static_cast<std::size_t>(place)] = {i, colour};
+    }
+    std::vector<std::size_t> places;
+    for (std::size_t p = 0; p < last.size(); ++p)
+        if (last[p].first >= 0)
+            places.push_back(p);
+    std::sort(places.begin(), places.end(),
+              [&](std::size_t a, std::size_t b) { return last[a].first < last[b].first; });
+    QVERIFY(last[places.front()].first < 1 << 22 && last[places.back()].first >= 1 << 22);
+    std::vector<VectorElement> expected;
+    for (const std::size_t p : places) {
+        const auto at = static_cast<std::int32_t>(p);
+        expected.push_back(heldDot(4 * (at % 100) + 1, 4 * (at / 100) + 2, last[p].second));
+    }
+    const std::vector<VectorElement> held = sink.elements();
+    QCOMPARE(held.size(), expected.size());
+    for (std::size_t i = 0; i < held.size(); ++i)
+        if (!(held[i] == expected[i]))
+            QFAIL(qPrintable(QStringLiteral("element %1 is %2, not %3")
+                                 .arg(i)
+                                 .arg(test::describe(held[i]), test::describe(expected[i]))));
 }
 
 void VectorSinkTest::repeatedRunsHoldNoMore()
