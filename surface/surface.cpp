@@ -123,8 +123,11 @@ void Surface::slowDot(float x, float y, QRgb colour)
         // Of a new pen: the held dots go with theirs, and the batch takes this one.
         writeHeldDots();
         m_dotsPen = m_pen;
-        updateDotPath();
     }
+    // A copy of the pixels taken by image() may have been let go since: the way of the next
+    // dots and lines is worked out again, or a long run repainted once would take the slow
+    // way to its end.
+    updateSlowDots();
     if (m_dots.hold(x, y, colour))
         writeHeldDots();
     touch();

@@ -213,10 +213,10 @@ private:
     // The pixels become the surface's own again if a caller holds a copy of them.
     void ownPixels()
     {
-        if (m_backing.shared()) {
+        if (m_backing.shared())
             m_backing.own();
+        if (m_slowAlways) // perhaps only since a copy of the pixels was let go
             updateSlowDots();
-        }
     }
     // Before an operation writes pixels: whatever is held goes first.
     void prepareWrite()
