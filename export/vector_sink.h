@@ -68,14 +68,7 @@ public:
     // addDot() in the view and pen of the drawing, with its bounds worked out once per pen.
     void PSet(float x, float y, QRgb colour)
     {
-        const double qx = x * m_xFactor * 4.0;
-        const double qy = y * m_yFactor * 4.0;
-        if (!(qx > m_dotBounds.low && qx < m_dotBounds.right && qy > m_dotBounds.low &&
-              qy < m_dotBounds.bottom))
-            return;
-        const std::int32_t ix = floorOf(qx);
-        const std::int32_t iy = floorOf(qy);
-        hold({ix, iy, ix, iy, m_dotBounds.pen}, colour);
+        addDotWithin(x * m_xFactor, y * m_yFactor, m_dotBounds, colour);
     }
     void Line(float x1, float y1, float x2, float y2, QRgb colour);
     void Line(float x1, float y1, float x2, float y2) { Line(x1, y1, x2, y2, m_state.foreground); }
@@ -86,14 +79,7 @@ public:
     // view, is not held.
     void addDot(double px, double py, int pen, QRgb colour, int width, int height)
     {
-        const DotBounds bounds = DotBounds::of(pen, width, height);
-        const double qx = px * 4.0;
-        const double qy = py * 4.0;
-        if (!(qx > bounds.low && qx < bounds.right && qy > bounds.low && qy < bounds.bottom))
-            return;
-        const std::int32_t x = floorOf(qx);
-        const std::int32_t y = floorOf(qy);
-        hold({x, y, x, y, bounds.pen}, colour);
+        addDotWithin(px, py, DotBounds::of(pen, width, height), colour);
     }
     void addLine(double x1, double y1, double x2, double y2, QRgb colour, int pen, bool dotted,
                  int width, int height);
@@ -128,6 +114,17 @@ private:
                     std::min(4.0 * height + reach, kFarthest), std::uint32_t(held)};
         }
     };
+
+    void addDotWithin(double px, double py, const DotBounds& bounds, QRgb colour)
+    {
+        const double qx = px * 4.0;
+        const double qy = py * 4.0;
+        if (!(qx > bounds.low && qx < bounds.right && qy > bounds.low && qy < bounds.bottom))
+            return;
+        const std::int32_t x = floorOf(qx);
+        const std::int32_t y = floorOf(qy);
+        hold({x, y, x, y, bounds.pen}, colour);
+    }
 
     // An element's place: its ends in quarters, and its pen with a bit for a line and one
     // for the dotted style. A dot has x2 == x1 and y2 == y1.

@@ -40,9 +40,9 @@ template <class Canvas> PlotFrame drawAxes(Canvas& s, double incr, double OX, do
 
 // Every dot of the curves, between their sines and cosines. A position whose single
 // precision overflowed is not finite: every canvas draws nothing for it.
-template <class Canvas> inline void drawDot(Canvas& s, Position at, int colourIndex)
+template <class Canvas> inline void drawDot(Canvas& s, Position at, QRgb colour)
 {
-    s.PSet(at.x, at.y, QBColor(colourIndex));
+    s.PSet(at.x, at.y, colour);
 }
 
 // The ellipse and the parabola of the angle loop, in the colour of the index. Nothing
@@ -56,9 +56,8 @@ void drawCurves(Canvas& s, const CurveConstants& k, const PlotFrame& frame,
         Canvas& s;
         QRgb colour;
         const PlotFrame& frame;
-        void ellipseDot(Point p) { setDot(frame.toDrawing(p)); }
-        void parabolaDot(Point p) { setDot(frame.toDrawing(p)); }
-        void setDot(Position at) { s.PSet(at.x, at.y, colour); }
+        void ellipseDot(Point p) { drawDot(s, frame.toDrawing(p), colour); }
+        void parabolaDot(Point p) { drawDot(s, frame.toDrawing(p), colour); }
     };
     traceCurves(k, frame, CurveDots{s, QBColor(Miocolor), frame});
 }
@@ -85,7 +84,7 @@ BlendDrawn drawBlendRun(Canvas& s, const BlendConstants& constants, const PlotFr
         if (step.end != StepEnd::Drawn)
             return true;
         s.DrawWidth(3);
-        drawDot(s, frame.toDrawing(step.blend), Miocolor + 1);
+        drawDot(s, frame.toDrawing(step.blend), QBColor(Miocolor + 1));
         if (levelLines && cadence.atDrawnDot()) {
             s.DrawWidth(1);
             const Position from = frame.toDrawing(step.ellipse);
