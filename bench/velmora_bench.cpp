@@ -9,12 +9,12 @@
 #include "export/figure_export.h"
 #include "export/figure_menu.h"
 #include "figure_geometry.h"
+#include "messages/message_box.h"
 #include "plot/curves.h"
 #include "plot/form4.h"
 #include "shell/application.h"
 #include "shell/command_button.h"
 #include "shell/long_run.h"
-#include "surface/dialogs.h"
 #include "surface/drawing_area.h"
 
 #include <QApplication>

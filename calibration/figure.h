@@ -1,8 +1,8 @@
 #pragma once
 
+#include "palette/palette.h"
 #include "surface/angles.h"
 #include "surface/drawing_state.h"
-#include "surface/palette.h"
 #include "surface/user_scale.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "calibration/figure_shape.h"
 
 #include "calibration/figure.h"
-#include "surface/numbers.h"
+#include "numbers/numbers.h"
 
 #include <cmath>
 

@@ -4,15 +4,15 @@
 #include "calibration/figure_shape.h"
 #include "export/figure_menu.h"
 #include "export/vector_sink.h"
+#include "messages/message_box.h"
+#include "numbers/numbers.h"
+#include "palette/palette.h"
 #include "shell/command_button.h"
 #include "shell/label.h"
 #include "shell/navigation.h"
 #include "shell/shared_values.h"
 #include "shell/spoken_value_bar.h"
-#include "surface/dialogs.h"
 #include "surface/drawing_area.h"
-#include "surface/numbers.h"
-#include "surface/palette.h"
 
 #include <QLineEdit>
 #include <QStringList>

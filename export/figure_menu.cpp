@@ -3,9 +3,9 @@
 #include "export/figure_export.h"
 #include "export/save_dialog.h"
 #include "export/vector_sink.h"
+#include "messages/message_box.h"
 #include "shell/announcer.h"
 #include "shell/long_run.h"
-#include "surface/dialogs.h"
 #include "surface/drawing_area.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "export/figure_export.h"
 #include "export/figure_file.h"
 
-#include "surface/dialogs.h"
+#include "messages/title.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>

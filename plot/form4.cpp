@@ -2,6 +2,8 @@
 
 #include "export/figure_menu.h"
 #include "export/vector_sink.h"
+#include "numbers/numbers.h"
+#include "palette/palette.h"
 #include "plot/curve_sound.h"
 #include "shell/command_button.h"
 #include "shell/field_reader.h"
@@ -10,8 +12,6 @@
 #include "shell/navigation.h"
 #include "shell/shared_values.h"
 #include "surface/drawing_area.h"
-#include "surface/numbers.h"
-#include "surface/palette.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "palette/palette.h"
 #include "plot/curve_shape.h"
 #include "plot/curve_track.h"
 #include "plot/curve_walk.h"
@@ -12,7 +13,6 @@
 #include "sound/player.h"
 #include "sound/sink.h"
 #include "surface/drawing_area.h"
-#include "surface/palette.h"
 
 #include <cstdint>
 #include <optional>

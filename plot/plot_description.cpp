@@ -1,7 +1,7 @@
 #include "plot/plot_description.h"
 
+#include "palette/palette.h"
 #include "plot/spoken_numbers.h"
-#include "surface/palette.h"
 
 #include <QStringList>
 

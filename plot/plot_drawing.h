@@ -4,10 +4,10 @@
 // operations: the window's surface as it draws, and a vector sink when a file asks for the
 // figure again. The records of its drawings hold the inputs each one was drawn from.
 
+#include "palette/palette.h"
 #include "plot/curve_walk.h"
 #include "plot/curves.h"
 #include "surface/drawing_state.h"
-#include "surface/palette.h"
 
 #include <cstdint>
 #include <variant>

@@ -3,7 +3,7 @@
 // Numbers and counts as an Italian reader hears them, for the plot's words: the decimal
 // comma, no group separator.
 
-#include "surface/numbers.h"
+#include "numbers/numbers.h"
 
 #include <QLocale>
 #include <QString>

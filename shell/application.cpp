@@ -1,6 +1,6 @@
 #include "shell/application.h"
 
-#include "surface/dialogs.h"
+#include "messages/message_box.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,7 +1,7 @@
 #include "shell/field_reader.h"
 
-#include "surface/dialogs.h"
-#include "surface/numbers.h"
+#include "messages/message_box.h"
+#include "numbers/numbers.h"
 
 #include <QEvent>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "shell/long_run.h"
 
+#include "messages/message_box.h"
 #include "shell/activation.h"
-#include "surface/dialogs.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAccessible>

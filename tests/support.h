@@ -1,9 +1,9 @@
 #pragma once
 
+#include "messages/message_box.h"
 #include "shell/activation.h"
 #include "shell/form_window.h"
 #include "shell/navigation.h"
-#include "surface/dialogs.h"
 #include "surface/surface.h"
 
 #include <QAbstractButton>

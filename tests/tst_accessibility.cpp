@@ -6,13 +6,13 @@
 #include "calibration/form2.h"
 #include "dialog_support.h"
 #include "entry/form3.h"
+#include "messages/message_box.h"
 #include "plot/form4.h"
 #include "shell/accessibility.h"
 #include "shell/application.h"
 #include "shell/form1.h"
 #include "shell/note_panel.h"
 #include "support.h"
-#include "surface/dialogs.h"
 
 #include <QAccessible>
 #include <QLineEdit>

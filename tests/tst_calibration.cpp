@@ -7,13 +7,13 @@
 #include "calibration/figure_shape.h"
 #include "calibration/form2.h"
 #include "entry/form3.h"
+#include "palette/palette.h"
 #include "shell/accessibility.h"
 #include "shell/application.h"
 #include "shell/command_button.h"
 #include "shell/label.h"
 #include "support.h"
 #include "surface/drawing_area.h"
-#include "surface/palette.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -12,13 +12,13 @@
 #include "export/figure_menu.h"
 #include "export/vector_sink.h"
 #include "export_support.h"
+#include "palette/palette.h"
 #include "plot/form4.h"
 #include "shell/accessibility.h"
 #include "shell/application.h"
 #include "shell/command_button.h"
 #include "support.h"
 #include "surface/drawing_area.h"
-#include "surface/palette.h"
 
 #include <QAccessible>
 #include <QAction>

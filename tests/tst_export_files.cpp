@@ -4,8 +4,8 @@
 // pixels; a figure cropped to what is drawn; the PDF on an A4 page; the title and the
 // description read back from each format.
 #include "export_support.h"
+#include "palette/palette.h"
 #include "shell/application.h"
-#include "surface/palette.h"
 
 #include <QTemporaryDir>
 #include <QXmlStreamReader>

@@ -4,6 +4,7 @@
 #include "app/program.h"
 #include "calibration/form2.h"
 #include "entry/form3.h"
+#include "palette/palette.h"
 #include "plot/curves.h"
 #include "plot/form4.h"
 #include "shell/application.h"
@@ -11,7 +12,6 @@
 #include "shell/field_reader.h"
 #include "support.h"
 #include "surface/drawing_area.h"
-#include "surface/palette.h"
 
 #include <QApplication>
 #include <QLabel>

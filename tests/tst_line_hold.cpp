@@ -9,12 +9,12 @@
 // replayed on two surfaces of the window's size, with and without the hold, looked at every
 // few hundred calls.
 #include "app/program.h"
+#include "palette/palette.h"
 #include "plot/form4.h"
 #include "shell/application.h"
 #include "shell/command_button.h"
 #include "support.h"
 #include "surface/drawing_area.h"
-#include "surface/palette.h"
 
 #include <QApplication>
 #include <QLineEdit>

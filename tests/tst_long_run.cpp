@@ -2,11 +2,11 @@
 // handles pending events, how long a tick goes on answering a screen reader, and what
 // "Annulla" keeps. The run sees a clock and an event pump of the test's own, so that no case
 // depends on how fast the machine is.
+#include "messages/message_box.h"
 #include "shell/activation.h"
 #include "shell/application.h"
 #include "shell/long_run.h"
 #include "support.h"
-#include "surface/dialogs.h"
 
 #include <QApplication>
 #include <QProgressDialog>

@@ -1,5 +1,5 @@
 // The numbers a user may type, and how the program writes them back.
-#include "surface/numbers.h"
+#include "numbers/numbers.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The drawing surface: user scale, dots, lines, clearing and the palette, checked on the
 // pixels of its backing image; its raster code checked on a plain buffer of rows.
+#include "palette/palette.h"
 #include "support.h"
-#include "surface/palette.h"
 #include "surface/raster.h"
 #include "surface/surface.h"
 

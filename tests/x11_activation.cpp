@@ -3,10 +3,10 @@
 // window, the user coming back from another application, a window closed by its frame.
 #include "app/program.h"
 #include "export/figure_menu.h"
+#include "messages/message_box.h"
 #include "shell/announcer.h"
 #include "shell/application.h"
 #include "shell/form_window.h"
-#include "surface/dialogs.h"
 #include "surface/drawing_area.h"
 
 #include "support.h"

@@ -6,7 +6,7 @@
 //    text with '.' as its decimal point;
 //  - a finite double written with 17 significant digits in the locale is accepted and
 //    reads back to the very same double.
-#include "surface/numbers.h"
+#include "numbers/numbers.h"
 
 #include <QLocale>
 #include <QString>

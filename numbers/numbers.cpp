@@ -1,4 +1,4 @@
-#include "surface/numbers.h"
+#include "numbers/numbers.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QString>
+#include "messages/title.h"
 
-class QWidget;
+#include <QString>
 
 #include <functional>
 
-namespace velmora {
+class QWidget;
 
-// The caption of every message box.
-inline constexpr char16_t kApplicationTitle[] = u"Bezier - Ellisse e Parabola";
+namespace velmora {
 
 // Where messages go: by default a modal box with the prompt and one OK button; a test
 // puts a sink of its own in place to see which messages were shown and to answer them.

@@ -1,4 +1,4 @@
-#include "surface/dialogs.h"
+#include "messages/message_box.h"
 
 #include <QApplication>
 #include <QFontMetrics>
