@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 #include "app/program.h"
-#include "shell/accessibility.h"
+#include "screen_reader/accessibility.h"
 #include "shell/application.h"
 
 #include <QApplication>

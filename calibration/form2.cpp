@@ -7,11 +7,11 @@
 #include "messages/message_box.h"
 #include "numbers/numbers.h"
 #include "palette/palette.h"
+#include "screen_reader/spoken_value_bar.h"
 #include "shell/command_button.h"
 #include "shell/label.h"
 #include "shell/navigation.h"
 #include "shell/shared_values.h"
-#include "shell/spoken_value_bar.h"
 #include "surface/drawing_area.h"
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calibration/figure.h"
-#include "shell/announcer.h"
+#include "screen_reader/announcer.h"
 #include "shell/drawing_records.h"
 #include "shell/form_window.h"
 

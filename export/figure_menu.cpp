@@ -4,7 +4,7 @@
 #include "export/save_dialog.h"
 #include "export/vector_sink.h"
 #include "messages/message_box.h"
-#include "shell/announcer.h"
+#include "screen_reader/announcer.h"
 #include "shell/long_run.h"
 #include "surface/drawing_area.h"
 

@@ -7,7 +7,7 @@
 #include "plot/curves.h"
 #include "plot/plot_description.h"
 #include "plot/plot_drawing.h"
-#include "shell/announcer.h"
+#include "screen_reader/announcer.h"
 #include "shell/form_window.h"
 #include "shell/value_cell.h"
 #include "sound/player.h"

@@ -8,7 +8,7 @@
 #include "entry/form3.h"
 #include "messages/message_box.h"
 #include "plot/form4.h"
-#include "shell/accessibility.h"
+#include "screen_reader/accessibility.h"
 #include "shell/application.h"
 #include "shell/form1.h"
 #include "shell/note_panel.h"

@@ -8,7 +8,7 @@
 #include "calibration/form2.h"
 #include "entry/form3.h"
 #include "palette/palette.h"
-#include "shell/accessibility.h"
+#include "screen_reader/accessibility.h"
 #include "shell/application.h"
 #include "shell/command_button.h"
 #include "shell/label.h"

@@ -14,7 +14,7 @@
 #include "export_support.h"
 #include "palette/palette.h"
 #include "plot/form4.h"
-#include "shell/accessibility.h"
+#include "screen_reader/accessibility.h"
 #include "shell/application.h"
 #include "shell/command_button.h"
 #include "support.h"

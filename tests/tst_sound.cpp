@@ -8,7 +8,7 @@
 #include "plot/curve_sound.h"
 #include "plot/curve_track.h"
 #include "plot/form4.h"
-#include "shell/accessibility.h"
+#include "screen_reader/accessibility.h"
 #include "shell/application.h"
 #include "sound/player.h"
 #include "sound/wav_sink.h"

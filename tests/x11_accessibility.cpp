@@ -6,7 +6,7 @@
 // the toolkit tells no accessibility events at all.)
 #include "app/program.h"
 #include "entry/form3.h"
-#include "shell/accessibility.h"
+#include "screen_reader/accessibility.h"
 #include "shell/application.h"
 
 #include "support.h"

@@ -4,7 +4,7 @@
 #include "app/program.h"
 #include "export/figure_menu.h"
 #include "messages/message_box.h"
-#include "shell/announcer.h"
+#include "screen_reader/announcer.h"
 #include "shell/application.h"
 #include "shell/form_window.h"
 #include "surface/drawing_area.h"

@@ -1,4 +1,4 @@
-#include "shell/announcer.h"
+#include "screen_reader/announcer.h"
 
 #include <QAccessible>
 #include <QStatusBar>

@@ -1,9 +1,9 @@
-#include "shell/accessibility.h"
+#include "screen_reader/accessibility.h"
 
-#include "shell/announcer.h"
-#include "shell/line_edit_accessible.h"
-#include "shell/note_panel.h"
-#include "shell/spoken_value_bar.h"
+#include "screen_reader/announcer.h"
+#include "screen_reader/line_edit_accessible.h"
+#include "screen_reader/note_panel_accessible.h"
+#include "screen_reader/spoken_value_bar.h"
 #include "surface/drawing_area.h"
 
 #include <QAccessible>

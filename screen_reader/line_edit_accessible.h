@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/text_run_accessible.h"
+#include "screen_reader/text_run_accessible.h"
 
 class QLineEdit;
 

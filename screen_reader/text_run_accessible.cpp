@@ -1,4 +1,4 @@
-#include "shell/text_run_accessible.h"
+#include "screen_reader/text_run_accessible.h"
 
 namespace velmora {
 

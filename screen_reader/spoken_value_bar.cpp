@@ -1,4 +1,4 @@
-#include "shell/spoken_value_bar.h"
+#include "screen_reader/spoken_value_bar.h"
 
 namespace velmora {
 

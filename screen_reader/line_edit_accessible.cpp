@@ -1,4 +1,4 @@
-#include "shell/line_edit_accessible.h"
+#include "screen_reader/line_edit_accessible.h"
 
 #include <QApplication>
 #include <QLineEdit>
