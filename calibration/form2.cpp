@@ -3,7 +3,7 @@
 #include "calibration/figure.h"
 #include "calibration/figure_shape.h"
 #include "export/figure_menu.h"
-#include "export/vector_sink.h"
+#include "figure/vector_sink.h"
 #include "messages/message_box.h"
 #include "numbers/numbers.h"
 #include "palette/palette.h"

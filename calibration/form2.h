@@ -1,8 +1,8 @@
 #pragma once
 
 #include "calibration/figure.h"
+#include "figure/drawing_records.h"
 #include "screen_reader/announcer.h"
-#include "shell/drawing_records.h"
 #include "shell/form_window.h"
 
 class QLineEdit;

@@ -1,8 +1,10 @@
 #include "export/figure_menu.h"
 
-#include "export/figure_export.h"
+#include "export/clipboard.h"
 #include "export/save_dialog.h"
-#include "export/vector_sink.h"
+#include "figure/figure_painter.h"
+#include "figure/save_file.h"
+#include "figure/vector_sink.h"
 #include "messages/message_box.h"
 #include "screen_reader/announcer.h"
 #include "shell/long_run.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/figure_export.h"
+#include "figure/figure.h"
 
 #include <QObject>
 #include <QPoint>

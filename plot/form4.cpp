@@ -1,7 +1,7 @@
 #include "plot/form4.h"
 
 #include "export/figure_menu.h"
-#include "export/vector_sink.h"
+#include "figure/vector_sink.h"
 #include "numbers/numbers.h"
 #include "palette/palette.h"
 #include "plot/curve_sound.h"

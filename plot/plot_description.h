@@ -1,10 +1,10 @@
 #pragma once
 
+#include "figure/drawing_records.h"
 #include "plot/curve_shape.h"
 #include "plot/curve_words.h"
 #include "plot/curves.h"
 #include "plot/plot_drawing.h"
-#include "shell/drawing_records.h"
 
 #include <QString>
 

@@ -8,7 +8,7 @@
 #include "calibration/form2.h"
 #include "entry/form3.h"
 #include "export/figure_menu.h"
-#include "export/vector_sink.h"
+#include "figure/vector_sink.h"
 #include "plot/form4.h"
 #include "shell/application.h"
 #include "shell/command_button.h"

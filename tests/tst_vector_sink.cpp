@@ -1,7 +1,7 @@
 // The vector sink of the drawing: what it holds once, in what order and colour, that it
 // stays bounded over repeated runs, that nothing far away or not a number is converted,
 // and that as a canvas it maps dots and lines as the surface does.
-#include "export/vector_sink.h"
+#include "figure/vector_sink.h"
 #include "surface/surface.h"
 
 #include "support.h"

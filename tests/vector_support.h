@@ -1,7 +1,7 @@
 #pragma once
 
 // What tests of the figure's dots and lines say of an element that is not as expected.
-#include "export/vector_sink.h"
+#include "figure/vector_sink.h"
 
 #include <QString>
 

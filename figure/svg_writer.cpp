@@ -1,5 +1,6 @@
-#include "export/figure_export.h"
-#include "export/figure_file.h"
+#include "figure/svg_writer.h"
+
+#include "figure/figure_layers.h"
 
 #include <QColor>
 #include <QString>

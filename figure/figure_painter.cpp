@@ -1,7 +1,4 @@
-#include "export/figure_export.h"
-#include "export/figure_file.h"
-
-#include "messages/title.h"
+#include "figure/figure_painter.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -11,19 +8,6 @@
 namespace velmora {
 
 namespace figure {
-
-QRect fileArea(QSize size, const QRect& drawn, const FigureOptions& options)
-{
-    const QRect all(QPoint(0, 0), size);
-    if (!options.crop || drawn.isEmpty())
-        return all;
-    return drawn.adjusted(-kCropMargin, -kCropMargin, kCropMargin, kCropMargin) & all;
-}
-
-QString titleOf(const FigureOptions& options)
-{
-    return options.title.isEmpty() ? QString::fromUtf16(kApplicationTitle) : options.title;
-}
 
 void paintPlan(QPainter& painter, const Plan& plan, const QRect& area, const QRectF& target,
                FigureOptions::Background background)

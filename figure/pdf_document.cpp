@@ -1,5 +1,6 @@
-#include "export/figure_export.h"
-#include "export/figure_file.h"
+#include "figure/pdf_document.h"
+
+#include "figure/figure_painter.h"
 
 #include <QBuffer>
 #include <QPageLayout>

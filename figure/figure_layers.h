@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/vector_sink.h"
+#include "figure/vector_sink.h"
 
 #include <QRect>
 #include <QRgb>

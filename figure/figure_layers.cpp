@@ -1,4 +1,4 @@
-#include "export/figure_layers.h"
+#include "figure/figure_layers.h"
 
 #include "surface/raster.h"
 

@@ -1,4 +1,4 @@
-#include "export/vector_sink.h"
+#include "figure/vector_sink.h"
 
 #include "surface/raster.h"
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "figure/figure.h"
+
+#include <QString>
+
+namespace velmora {
+
+// Writes the figure under fileName in the format its name asks for, to a temporary file
+// in the same folder that takes the name only once it is complete. Empty on success,
+// otherwise why it failed, in Italian, to follow "Impossibile salvare il file ...: ".
+QString saveFigure(const Figure& figure, const QString& fileName,
+                   const FigureOptions& options = {});
+
+// The message for a file that could not be saved.
+QString saveFailedMessage(const QString& fileName, const QString& reason);
+
+// What is told once a file is saved: its name and the name of its folder, "Immagine
+// salvata: grafico.png nella cartella Immagini"; the home folder is the personal one, and
+// a folder without a name of its own (the disk's root) is told by its path.
+QString savedMessage(const QString& fileName);
+
+} // namespace velmora
