@@ -4,7 +4,7 @@
 //   bare_run INCR LEVELLINES STEPS...
 // prints, for each number of steps (BETA0), the CPU time of one run in milliseconds.
 #include "blend_geometry.h"
-#include "plot/curves.h"
+#include "curves/curves.h"
 #include "surface/user_scale.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plot/curves.h"
+#include "curves/curves.h"
 
 #include <benchmark/benchmark.h>
 

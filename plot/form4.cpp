@@ -1,10 +1,10 @@
 #include "plot/form4.h"
 
+#include "explore/curve_sound.h"
 #include "export/figure_menu.h"
 #include "figure/vector_sink.h"
 #include "numbers/numbers.h"
 #include "palette/palette.h"
-#include "plot/curve_sound.h"
 #include "shell/command_button.h"
 #include "shell/field_reader.h"
 #include "shell/label.h"

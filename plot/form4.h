@@ -1,12 +1,12 @@
 #pragma once
 
+#include "curves/curves.h"
+#include "curves/plot_drawing.h"
+#include "explore/curve_track.h"
+#include "explore/meetings.h"
+#include "explore/plot_description.h"
+#include "explore/walk.h"
 #include "palette/palette.h"
-#include "plot/curve_shape.h"
-#include "plot/curve_track.h"
-#include "plot/curve_walk.h"
-#include "plot/curves.h"
-#include "plot/plot_description.h"
-#include "plot/plot_drawing.h"
 #include "screen_reader/announcer.h"
 #include "shell/form_window.h"
 #include "shell/value_cell.h"

@@ -3,9 +3,9 @@
 // exact stream of drawing operations.
 #include "app/program.h"
 #include "calibration/form2.h"
+#include "curves/curves.h"
 #include "entry/form3.h"
 #include "palette/palette.h"
-#include "plot/curves.h"
 #include "plot/form4.h"
 #include "shell/application.h"
 #include "shell/command_button.h"

@@ -2,11 +2,12 @@
 // parabola, the blend steps and the cadence of the level lines; the shape of a run and
 // where the curves meet; and the walk along a run's drawn dots, with the words each step
 // is told in.
-#include "plot/curve_shape.h"
-#include "plot/curve_walk.h"
-#include "plot/curve_words.h"
-#include "plot/curves.h"
-#include "plot/plot_description.h"
+#include "curves/curves.h"
+#include "explore/curve_words.h"
+#include "explore/meetings.h"
+#include "explore/plot_description.h"
+#include "explore/run_shape.h"
+#include "explore/walk.h"
 
 #include <QTest>
 

@@ -5,10 +5,11 @@
 // each key. Numbers with the decimal comma, positions in plot units to one decimal, from
 // the plot centre with y upwards.
 
-#include "plot/curve_shape.h"
-#include "plot/curve_track.h"
-#include "plot/curves.h"
-#include "plot/plot_drawing.h"
+#include "curves/curves.h"
+#include "curves/plot_drawing.h"
+#include "explore/curve_track.h"
+#include "explore/meetings.h"
+#include "explore/walk.h"
 
 #include <QString>
 
@@ -16,10 +17,6 @@
 #include <vector>
 
 namespace velmora::plot {
-
-// The two conics an activation drew.
-Conic ellipseOf(const FrameRecord& curves);
-Conic parabolaOf(const FrameRecord& curves);
 
 // The short account of a run that opens its news: "Curva intermedia 1 dall'ellisse in x
 // 15,2, y 0,3 alla parabola in x 27,4, y 13,0, più alta al passo 91, in y 18,3."; empty for

@@ -5,8 +5,8 @@
 // is over, only when a student asks or a screen reader reads the run's news: the run's own
 // loop pays nothing for them.
 
-#include "plot/curve_walk.h"
-#include "plot/curves.h"
+#include "curves/curves.h"
+#include "curves/drawn_steps.h"
 
 #include <cstdint>
 

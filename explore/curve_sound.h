@@ -5,7 +5,7 @@
 // the right with its x, has its curve's own timbre, softer below the horizontal axis, and a
 // click stands where steps drew no dot.
 
-#include "plot/curve_track.h"
+#include "explore/curve_track.h"
 #include "sound/player.h"
 #include "sound/tone.h"
 

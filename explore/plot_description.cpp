@@ -1,7 +1,7 @@
-#include "plot/plot_description.h"
+#include "explore/plot_description.h"
 
+#include "explore/spoken_numbers.h"
 #include "palette/palette.h"
-#include "plot/spoken_numbers.h"
 
 #include <QStringList>
 

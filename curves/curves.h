@@ -275,4 +275,12 @@ private:
     int m_count = 0;
 };
 
+// The parabola r = p / (1 - cos θ) about O' is the set of points with
+// (y - OY)^2 = p^2 + 2 p (x - OX): its vertex is at (OX - p/2, OY) and it opens towards
+// the sign of p, to the right for p > 0.
+inline Point parabolaVertex(const CurveConstants& c)
+{
+    return {c.OX - c.Vc / 2.0, c.OY};
+}
+
 } // namespace velmora::plot

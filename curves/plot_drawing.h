@@ -4,9 +4,9 @@
 // operations: the window's surface as it draws, and a vector sink when a file asks for the
 // figure again. The records of its drawings hold the inputs each one was drawn from.
 
+#include "curves/curves.h"
+#include "curves/drawn_steps.h"
 #include "palette/palette.h"
-#include "plot/curve_walk.h"
-#include "plot/curves.h"
 #include "surface/drawing_state.h"
 
 #include <cstdint>
@@ -177,5 +177,8 @@ bool drawAgain(Canvas& s, const std::vector<PlotRecord>& records, KeepGoing&& ke
     }
     return true;
 }
+
+// The frame an activation's drawing was drawn in, from its ratio.
+PlotFrame frameOf(const FrameRecord& curves);
 
 } // namespace velmora::plot

@@ -5,9 +5,9 @@
 // nothing fell between them. A track is a small value that holds its curve's inputs, not
 // its dots (a blend run may have a thousand million), and may be handed to another thread.
 
-#include "plot/curve_walk.h"
-#include "plot/curves.h"
-#include "plot/plot_drawing.h"
+#include "curves/curves.h"
+#include "curves/drawn_steps.h"
+#include "curves/plot_drawing.h"
 
 #include <cstdint>
 #include <memory>
@@ -63,8 +63,5 @@ private:
     DrawnSteps m_drawn;
     std::shared_ptr<const std::vector<TrackDot>> m_traced;
 };
-
-// The frame an activation's drawing was drawn in, from its ratio.
-PlotFrame frameOf(const FrameRecord& curves);
 
 } // namespace velmora::plot

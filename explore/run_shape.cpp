@@ -1,4 +1,4 @@
-#include "plot/run_shape.h"
+#include "explore/run_shape.h"
 
 #include <algorithm>
 

@@ -1,13 +1,8 @@
-#include "plot/curve_track.h"
+#include "explore/curve_track.h"
 
 #include <utility>
 
 namespace velmora::plot {
-
-PlotFrame frameOf(const FrameRecord& curves)
-{
-    return PlotFrame::forScale(kScaleWidth, heightFor(kScaleWidth, curves.incr));
-}
 
 CurveTrack CurveTrack::none(CurveKind kind)
 {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "curves/curves.h"
+#include "curves/plot_drawing.h"
+#include "explore/curve_words.h"
+#include "explore/meetings.h"
 #include "figure/drawing_records.h"
-#include "plot/curve_shape.h"
-#include "plot/curve_words.h"
-#include "plot/curves.h"
-#include "plot/plot_drawing.h"
 
 #include <QString>
 

@@ -1,6 +1,7 @@
-#include "plot/curve_words.h"
+#include "explore/curve_words.h"
 
-#include "plot/spoken_numbers.h"
+#include "explore/run_shape.h"
+#include "explore/spoken_numbers.h"
 
 #include <QStringList>
 
@@ -147,16 +148,6 @@ QString outsideText(const PlotFrame& frame, Point p)
 }
 
 } // namespace
-
-Conic ellipseOf(const FrameRecord& curves)
-{
-    return {CurveKind::Ellipse, curves.curves, frameOf(curves)};
-}
-
-Conic parabolaOf(const FrameRecord& curves)
-{
-    return {CurveKind::Parabola, curves.curves, frameOf(curves)};
-}
 
 QString runShapeNews(const BlendRecord& run)
 {

@@ -1,4 +1,4 @@
-#include "plot/plot_drawing.h"
+#include "curves/plot_drawing.h"
 
 namespace velmora::plot {
 
@@ -53,6 +53,11 @@ double stepsOf(const std::vector<PlotRecord>& records)
         if (const auto* run = std::get_if<BlendRecord>(&record))
             steps += static_cast<double>(run->steps);
     return steps;
+}
+
+PlotFrame frameOf(const FrameRecord& curves)
+{
+    return PlotFrame::forScale(kScaleWidth, heightFor(kScaleWidth, curves.incr));
 }
 
 } // namespace velmora::plot

@@ -1,4 +1,4 @@
-#include "plot/curve_sound.h"
+#include "explore/curve_sound.h"
 
 #include <algorithm>
 #include <cmath>

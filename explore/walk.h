@@ -1,0 +1,108 @@
+#pragma once
+
+// The walk along a curve of the plot that a student who cannot see it takes with the
+// keyboard, apart from any window: where a move lands, and what is noted at each dot.
+
+#include "explore/curve_track.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+namespace velmora::plot {
+
+// The keys of the walk: one dot back or on, the first or the last, ten back or on.
+enum class WalkMove : std::uint8_t { Back, Forward, First, Last, BackTen, ForwardTen };
+
+// The dot the walk stands on, counted from 0; before the first move it stands on none, and
+// a move from there counts from just before the first dot. A move never leaves the run:
+// past either end it stops on the end.
+class CurveWalk {
+public:
+    void reset(std::uint64_t dots)
+    {
+        m_dots = dots;
+        m_at.reset();
+    }
+
+    std::optional<std::uint64_t> at() const { return m_at; }
+
+    // Where the move lands; none when the run drew no dot.
+    std::optional<std::uint64_t> move(WalkMove move)
+    {
+        if (m_dots == 0)
+            return std::nullopt;
+        const std::uint64_t last = m_dots - 1;
+        // Standing on no dot, the walk is just before the first.
+        const bool fresh = !m_at;
+        const std::uint64_t from = m_at.value_or(0);
+        std::uint64_t to = from;
+        switch (move) {
+        case WalkMove::Back:
+            to = from == 0 ? 0 : from - 1;
+            break;
+        case WalkMove::Forward:
+            to = fresh ? 0 : std::min(from + 1, last);
+            break;
+        case WalkMove::First:
+            to = 0;
+            break;
+        case WalkMove::Last:
+            to = last;
+            break;
+        case WalkMove::BackTen:
+            to = from < kPage ? 0 : from - kPage;
+            break;
+        case WalkMove::ForwardTen:
+            to = std::min((fresh ? 0 : from) + (fresh ? kPage - 1 : kPage), last);
+            break;
+        }
+        m_at = to;
+        return to;
+    }
+
+private:
+    static constexpr std::uint64_t kPage = 10;
+    std::uint64_t m_dots = 0;
+    std::optional<std::uint64_t> m_at;
+};
+
+// The median distance between dots one after the other along the curve. Exact up to
+// kExactSteps such distances; a longer curve (a blend run of many steps) is measured over
+// kExactSteps of them spread evenly along it, first and last included, which follows the
+// curve's run of step lengths from end to end as the whole would.
+inline constexpr std::uint64_t kExactSteps = 65536;
+double medianStep(const CurveTrack& track);
+
+// What the walk notes of a dot, against the dot drawn before it: the rise in y, the
+// distance when it is more than three times the curve's median step (a jump the ear
+// should not miss), and whether the dot is the first or the last.
+struct WalkCues {
+    double rise = 0;
+    std::optional<double> jump;
+    bool first = false;
+    bool last = false;
+};
+
+// The curve the walk goes along, the dot it stands on, and the curve's median step,
+// measured the first time a cue needs it.
+class WalkedCurve {
+public:
+    void set(CurveTrack track)
+    {
+        m_track = std::move(track);
+        m_walk.reset(m_track.dots());
+        m_median.reset();
+    }
+    const CurveTrack& track() const { return m_track; }
+    std::optional<std::uint64_t> at() const { return m_walk.at(); }
+    std::optional<std::uint64_t> move(WalkMove move) { return m_walk.move(move); }
+    WalkCues cues(std::uint64_t index);
+
+private:
+    CurveTrack m_track;
+    CurveWalk m_walk;
+    std::optional<double> m_median;
+};
+
+} // namespace velmora::plot
