@@ -111,7 +111,7 @@ struct FrameRecord {
 // What a student who cannot see the plot is told of a blend run: the colours of its last
 // dot and line, its dots and level lines, whether it was cancelled, and its number since
 // the last clear.
-struct RunTold {
+struct RunFacts {
     int dotColourIndex;
     std::uint64_t dots;
     int levelLines;
@@ -129,7 +129,7 @@ struct BlendRecord {
     bool levelLines;
     std::int16_t firstColour;
     std::uint64_t steps;
-    RunTold told;
+    RunFacts facts;
     // The steps of it that drew a dot: the walk's and the shape's.
     DrawnSteps drawn = {};
 };

@@ -40,7 +40,7 @@ QString byCurve(double t, bool from)
 
 QString runName(const BlendRecord& run)
 {
-    return QStringLiteral("Curva intermedia %1").arg(run.told.number);
+    return QStringLiteral("Curva intermedia %1").arg(run.facts.number);
 }
 
 RunShape shapeOf(const BlendRecord& run)

@@ -45,7 +45,7 @@ void PlotDescription::curvesDrawn(const FrameRecord& curves)
 
 void PlotDescription::blendRunDrawn(BlendRecord run)
 {
-    run.told.number = ++m_runs;
+    run.facts.number = ++m_runs;
     add(std::move(run));
 }
 
@@ -114,7 +114,7 @@ QString PlotDescription::sentence(const PlotRecord& drawing)
             .arg(colour(frame->colourIndex), number(curves.Va), number(curves.Vb),
                  number(curves.Vc), number(curves.OX), number(curves.OY));
     }
-    const RunTold& run = std::get<BlendRecord>(drawing).told;
+    const RunFacts& run = std::get<BlendRecord>(drawing).facts;
     QString sentence = QStringLiteral("Curva intermedia %1 in %2: ")
                            .arg(QString::number(run.number), colour(run.dotColourIndex));
     sentence += run.dots == 0 ? QStringLiteral("nessun punto") : count(run.dots, "punto", "punti");
@@ -136,12 +136,13 @@ QString PlotDescription::text() const
     if (m_cleared)
         parts << QStringLiteral("Grafico cancellato.");
     const auto& entries = m_records.entries();
-    const std::size_t toldFrom = entries.size() > kToldInFull ? entries.size() - kToldInFull : 0;
-    const std::uint64_t older = m_records.forgotten() + toldFrom;
+    const std::size_t describedFrom =
+        entries.size() > kDescribedInFull ? entries.size() - kDescribedInFull : 0;
+    const std::uint64_t older = m_records.forgotten() + describedFrom;
     if (older > 0)
         parts << QStringLiteral("Sotto gli ultimi disegni, %1.")
                      .arg(count(older, "disegno più vecchio", "disegni più vecchi"));
-    for (std::size_t i = toldFrom; i < entries.size(); ++i)
+    for (std::size_t i = describedFrom; i < entries.size(); ++i)
         parts << sentence(entries[i].record);
     if (entries.empty())
         parts << QStringLiteral("Nessuna curva disegnata.");

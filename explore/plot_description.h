@@ -25,7 +25,7 @@ namespace velmora::plot {
 class PlotDescription {
 public:
     // How many drawings (an ellipse with its parabola, or a blend run) are told in full.
-    static constexpr std::size_t kToldInFull = 16;
+    static constexpr std::size_t kDescribedInFull = 16;
 
     // What one command drew, or that it cleared, put into words only when a screen reader
     // reads them: first the shape of its blend run and where its curves meet the others on
@@ -65,7 +65,7 @@ private:
     static QString sentence(const PlotRecord& drawing);
     void add(PlotRecord drawing);
 
-    DrawingRecords<PlotRecord, kToldInFull> m_records;
+    DrawingRecords<PlotRecord, kDescribedInFull> m_records;
     bool m_cleared = false;
     int m_runs = 0;
     News m_news;

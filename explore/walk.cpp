@@ -32,7 +32,7 @@ double medianStep(const CurveTrack& track)
     return (*middle + *std::max_element(steps.begin(), middle)) / 2;
 }
 
-WalkCues WalkedCurve::cues(std::uint64_t index)
+WalkCues Walk::cues(std::uint64_t index)
 {
     WalkCues cues;
     cues.first = index == 0;

@@ -17,7 +17,7 @@ enum class WalkMove : std::uint8_t { Back, Forward, First, Last, BackTen, Forwar
 // The dot the walk stands on, counted from 0; before the first move it stands on none, and
 // a move from there counts from just before the first dot. A move never leaves the run:
 // past either end it stops on the end.
-class CurveWalk {
+class WalkPosition {
 public:
     void reset(std::uint64_t dots)
     {
@@ -84,24 +84,24 @@ struct WalkCues {
     bool last = false;
 };
 
-// The curve the walk goes along, the dot it stands on, and the curve's median step,
-// measured the first time a cue needs it.
-class WalkedCurve {
+// A walk along one curve: the curve as a track of its drawn dots, the dot the walk stands
+// on, and the curve's median step, measured the first time a cue needs it.
+class Walk {
 public:
     void set(CurveTrack track)
     {
         m_track = std::move(track);
-        m_walk.reset(m_track.dots());
+        m_position.reset(m_track.dots());
         m_median.reset();
     }
     const CurveTrack& track() const { return m_track; }
-    std::optional<std::uint64_t> at() const { return m_walk.at(); }
-    std::optional<std::uint64_t> move(WalkMove move) { return m_walk.move(move); }
+    std::optional<std::uint64_t> at() const { return m_position.at(); }
+    std::optional<std::uint64_t> move(WalkMove move) { return m_position.move(move); }
     WalkCues cues(std::uint64_t index);
 
 private:
     CurveTrack m_track;
-    CurveWalk m_walk;
+    WalkPosition m_position;
     std::optional<double> m_median;
 };
 

@@ -12,10 +12,10 @@ namespace velmora {
 // file or for the printer, and a screen reader is told what is there. A drawing that a
 // later one wholly covers (the same drawing again, or one that draws all it drew) changes
 // nothing of the figure drawn again: it is marked covered, kept while it is among the
-// latest Told drawings (which a screen reader hears of), and forgotten after, so that the
+// latest Described drawings (which a screen reader hears of), and forgotten after, so that the
 // list stays short however often a user repeats a command. covers(later, earlier), found
 // beside Record, tells.
-template <class Record, std::size_t Told = 0> class DrawingRecords {
+template <class Record, std::size_t Described = 0> class DrawingRecords {
 public:
     struct Entry {
         Record record;
@@ -33,10 +33,11 @@ public:
             if (!earlier.covered && covers(record, earlier.record))
                 earlier.covered = true;
         m_entries.push_back({std::move(record), false});
-        const std::size_t toldFrom = m_entries.size() > Told ? m_entries.size() - Told : 0;
+        const std::size_t describedFrom =
+            m_entries.size() > Described ? m_entries.size() - Described : 0;
         std::size_t kept = 0;
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            if (i < toldFrom && m_entries[i].covered)
+            if (i < describedFrom && m_entries[i].covered)
                 ++m_forgotten;
             else if (kept++ != i)
                 // Never onto itself: a record moved onto itself may lose what it holds.

@@ -51,7 +51,7 @@ struct Edit {
 
 // The PDF with the edits made and its table of cross-references following the bytes that
 // moved; unchanged when the table is not where its trailer says.
-QByteArray edited(const QByteArray& pdf, std::vector<Edit> edits)
+QByteArray withEdits(const QByteArray& pdf, std::vector<Edit> edits)
 {
     const qsizetype startxref = pdf.lastIndexOf("startxref\n");
     if (startxref < 0)
@@ -111,7 +111,7 @@ QByteArray withSubjectAndPage(const QByteArray& pdf, const QString& subject, QSi
         if (start >= 0)
             edits.push_back({start + object.size() + 11, 0, "/Subject " + pdfText(subject) + '\n'});
     }
-    return edited(pdf, std::move(edits));
+    return withEdits(pdf, std::move(edits));
 }
 
 } // namespace

@@ -71,7 +71,7 @@ Form4::Form4(Navigation& navigation, SharedValues& values, sound::SinkFactory so
     new FigureMenu(m_drawing, navigation.activation(), m_announcer,
                    {QStringLiteral("Grafico"),
                     [this] {
-                        // Told apart by the BETA0 of the last run: grafico-BETA0-1000000.
+                        // Described apart by the BETA0 of the last run: grafico-BETA0-1000000.
                         const plot::BlendRecord* run = m_description.lastRun();
                         return run ? QStringLiteral("grafico-BETA0-") +
                                          numberToText(run->constants.AF0)
@@ -225,13 +225,13 @@ void Form4::CALCOLA()
         plot::drawBlendRun(s, *constants, frame, levelLines, Miocolor, step);
     E1 = end.end.E1;
     drawn.finish(end.end.steps);
-    // Told in the colours of the run's last dot and line: the index wraps after a run's
+    // Described in the colours of the run's last dot and line: the index wraps after a run's
     // first dot, so every later dot and every line has the colour of the index it ends on.
     const std::uint64_t dots = drawn.count();
-    const plot::RunTold told{dots <= 1 ? firstColour + 1 : Miocolor + 1, dots, end.levelLines,
-                             Miocolor + 2, run.cancelled()};
-    m_description.blendRunDrawn(
-        {state, *constants, frame, levelLines, firstColour, end.end.steps, told, std::move(drawn)});
+    const plot::RunFacts facts{dots <= 1 ? firstColour + 1 : Miocolor + 1, dots, end.levelLines,
+                               Miocolor + 2, run.cancelled()};
+    m_description.blendRunDrawn({state, *constants, frame, levelLines, firstColour, end.end.steps,
+                                 facts, std::move(drawn)});
     m_walk.set(trackOf(plot::CurveKind::Blend));
 }
 

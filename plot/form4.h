@@ -103,7 +103,7 @@ private:
     // What is on the drawing since its last clear: drawn again for a file, told to a
     // screen reader, walked along.
     plot::PlotDescription m_description;
-    plot::WalkedCurve m_walk;
+    plot::Walk m_walk;
     // The sound's own news, on a notification of its own: told from the player's thread
     // just after a step was told, it leaves the step's words in place.
     Announcer m_soundNews;

@@ -557,15 +557,16 @@ public:
     explicit FieldLog(QLineEdit& field)
     {
         field.installEventFilter(this);
-        connect(&field, &QLineEdit::textChanged, this, [this] { told << QStringLiteral("text"); });
+        connect(&field, &QLineEdit::textChanged, this,
+                [this] { events << QStringLiteral("text"); });
     }
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::FocusIn)
-            told << QStringLiteral("focus");
+            events << QStringLiteral("focus");
         return false;
     }
-    QStringList told;
+    QStringList events;
 };
 
 } // namespace
@@ -598,7 +599,7 @@ void EntryTest::refusalAnsweredBeforeTheWindowIsBackEmptiesTheFieldAfterTheFocus
     m_form->activateWindow();
     QVERIFY(velmora::test::waitForActivation(m_form));
     QTRY_COMPARE(refused->text(), QString());
-    QCOMPARE(log.told, (QStringList{QStringLiteral("focus"), QStringLiteral("text")}));
+    QCOMPARE(log.events, (QStringList{QStringLiteral("focus"), QStringLiteral("text")}));
 }
 
 void EntryTest::refusedFieldDescribedWhileRed()

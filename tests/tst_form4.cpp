@@ -7,6 +7,7 @@
 #include "entry/form3.h"
 #include "palette/palette.h"
 #include "plot/form4.h"
+#include "plot_support.h"
 #include "shell/application.h"
 #include "shell/command_button.h"
 #include "shell/field_reader.h"
@@ -47,58 +48,19 @@ std::vector<LineOp> lines(const std::vector<DrawOp>& ops)
     return found;
 }
 
-// The road to the plot: the calibration shown and its scroll bar moved to a ratio, the
-// entry window shown with its texts, then "AVANTI" to the plot window, whose drawing is
-// recorded from its very first operation.
-class PlotRoad {
+// The program on its way to the plot window, whose drawing is recorded from its very first
+// operation.
+class RecordedPlot : public test::CalibratedProgram {
 public:
-    // A scroll bar position p gives the ratio p * 0.02 + 0.51; 12 gives 0.75.
-    explicit PlotRoad(int scrollPosition = 12)
+    explicit RecordedPlot(int scrollPosition = 12) : CalibratedProgram(scrollPosition)
     {
-        program.Show(program.form2());
-        QVERIFY(test::waitForActivation(&program.form2()));
-        program.form2()
-            .findChild<QScrollBar*>(QStringLiteral("HScroll1"))
-            ->setValue(scrollPosition);
-        program.Show(program.form3());
-        QVERIFY(test::waitForActivation(&program.form3()));
-        form4().findChild<DrawingArea*>(QStringLiteral("DrawingArea"))->surface().setRecorder(&ops);
+        drawing()->surface().setRecorder(&ops);
     }
+    ~RecordedPlot() { drawing()->surface().setRecorder(nullptr); }
+    RecordedPlot(const RecordedPlot&) = delete;
+    RecordedPlot& operator=(const RecordedPlot&) = delete;
 
-    Form3& form3() { return program.form3(); }
-    Form4& form4() { return program.form4(); }
-
-    void setEntry(const char* name, const QString& text)
-    {
-        form3().findChild<QLineEdit*>(QString::fromLatin1(name))->setText(text);
-    }
-    QLineEdit* plotField(const char* name)
-    {
-        return form4().findChild<QLineEdit*>(QString::fromLatin1(name));
-    }
-    void click(const char* button)
-    {
-        form4().findChild<CommandButton*>(QString::fromLatin1(button))->click();
-    }
-
-    // "AVANTI" on the entry window; true when it brought up the plot window.
-    bool avanti()
-    {
-        form3().Command2_Click();
-        return test::waitForActivation(&form4());
-    }
-    // "RIPRENDI" on the plot window, which the entry window's activation follows.
-    bool riprendi()
-    {
-        click("Command1");
-        return test::waitForActivation(&form3());
-    }
-
-    std::int16_t Miocolor() { return form3().Miocolor(); }
-
-    test::MessageRecorder messages;
     std::vector<DrawOp> ops;
-    Program program;
 };
 
 } // namespace
@@ -215,9 +177,9 @@ void Form4Test::focusOrderAndSize()
 
 void Form4Test::firstPlotWithTheInitialValues()
 {
-    PlotRoad road;
-    QVERIFY(road.avanti());
-    const std::vector<DrawOp>& ops = road.ops;
+    RecordedPlot fixture;
+    QVERIFY(fixture.avanti());
+    const std::vector<DrawOp>& ops = fixture.ops;
 
     // Solid axes through the plot centre (75, 56.25), dotted ones through O' (105, 36.25).
     const std::vector<LineOp> axes = lines(ops);
@@ -247,16 +209,16 @@ void Form4Test::firstPlotWithTheInitialValues()
                         [](const DotOp& d) { return d.colour == QBColor(2); }));
     QVERIFY(std::get<DotOp>(ops.back()).width == 3);
     QCOMPARE(ops.size(), 4 + curves.size() + blend.size());
-    QCOMPARE(road.Miocolor(), 1);
+    QCOMPARE(fixture.Miocolor(), 1);
 }
 
 void Form4Test::plotsFromTheSharedValuesAlone()
 {
     std::vector<DrawOp> throughTheWindows;
     {
-        PlotRoad road;
-        QVERIFY(road.avanti());
-        throughTheWindows = road.ops;
+        RecordedPlot fixture;
+        QVERIFY(fixture.avanti());
+        throughTheWindows = fixture.ops;
     }
     // The calibration and the entry only write the shared values: filled in by hand, they
     // give the plot window the same drawing, and neither window is ever made.
@@ -306,20 +268,20 @@ void Form4Test::levelLines()
     QFETCH(int, blendDots);
     QFETCH(QPointF, firstLineFrom);
     QFETCH(QPointF, firstLineTo);
-    PlotRoad road;
-    road.setEntry("Text1", semiAxisA);
-    QVERIFY(road.avanti());
-    QVERIFY(lines(road.ops).size() == 4); // the activation draws no level line
-    road.ops.clear();
+    RecordedPlot fixture;
+    fixture.setEntry("Text1", semiAxisA);
+    QVERIFY(fixture.avanti());
+    QVERIFY(lines(fixture.ops).size() == 4); // the activation draws no level line
+    fixture.ops.clear();
 
-    road.click("Command4");
-    const std::vector<DotOp> blend = dots(road.ops, 3);
-    const std::vector<LineOp> level = lines(road.ops);
+    fixture.click("Command4");
+    const std::vector<DotOp> blend = dots(fixture.ops, 3);
+    const std::vector<LineOp> level = lines(fixture.ops);
     QCOMPARE(int(blend.size()), blendDots);
     QCOMPARE(int(level.size()), blendDots / 5);
     // Each line comes right after every fifth dot, one pixel wide, dotted, in colour 4.
     std::size_t dotsSoFar = 0;
-    for (const DrawOp& op : road.ops) {
+    for (const DrawOp& op : fixture.ops) {
         if (std::holds_alternative<DotOp>(op))
             ++dotsSoFar;
         else
@@ -333,18 +295,18 @@ void Form4Test::levelLines()
     QCOMPARE(level.front(),
              (LineOp{float(firstLineFrom.x()), float(firstLineFrom.y()), float(firstLineTo.x()),
                      float(firstLineTo.y()), QBColor(4), 1, true}));
-    QCOMPARE(road.Miocolor(), 2);
+    QCOMPARE(fixture.Miocolor(), 2);
 
     // Outside its own click the button's Value is false: a direct run draws no lines.
-    road.ops.clear();
-    road.form4().CALCOLA();
-    QVERIFY(lines(road.ops).empty());
+    fixture.ops.clear();
+    fixture.form4().CALCOLA();
+    QVERIFY(lines(fixture.ops).empty());
 }
 
 void Form4Test::colourIndexesOverThirteenClicks()
 {
-    PlotRoad road;
-    QVERIFY(road.avanti());
+    RecordedPlot fixture;
+    QVERIFY(fixture.avanti());
     struct Run {
         int Miocolor, firstDot, otherDots, lines;
     };
@@ -355,62 +317,62 @@ void Form4Test::colourIndexesOverThirteenClicks()
                         {2, 3, 3, 4}};
     for (std::size_t click = 0; click < std::size(runs); ++click) {
         const Run& run = runs[click];
-        road.ops.clear();
-        road.click("Command4");
-        const std::vector<DotOp> blend = dots(road.ops, 3);
+        fixture.ops.clear();
+        fixture.click("Command4");
+        const std::vector<DotOp> blend = dots(fixture.ops, 3);
         QCOMPARE(blend.size(), std::size_t(171));
-        QCOMPARE(road.Miocolor(), run.Miocolor);
+        QCOMPARE(fixture.Miocolor(), run.Miocolor);
         QCOMPARE(blend.front().colour, QBColor(run.firstDot));
         QVERIFY(std::all_of(blend.begin() + 1, blend.end(),
                             [&](const DotOp& d) { return d.colour == QBColor(run.otherDots); }));
-        for (const LineOp& line : lines(road.ops))
+        for (const LineOp& line : lines(fixture.ops))
             QCOMPARE(line.colour, QBColor(run.lines));
     }
 }
 
 void Form4Test::cancellaERiprendiAroundNewOrigin()
 {
-    PlotRoad road;
-    QVERIFY(road.avanti());
-    road.click("Command4");
-    road.ops.clear();
-    road.plotField("Text1")->setText(QStringLiteral("-20"));
-    road.plotField("Text2")->setText(QStringLiteral("10"));
+    RecordedPlot fixture;
+    QVERIFY(fixture.avanti());
+    fixture.click("Command4");
+    fixture.ops.clear();
+    fixture.plotField("Text1")->setText(QStringLiteral("-20"));
+    fixture.plotField("Text2")->setText(QStringLiteral("10"));
 
-    road.click("Command2");
-    QVERIFY(std::holds_alternative<ClsOp>(road.ops.front()));
-    const std::vector<LineOp> axes = lines(road.ops);
+    fixture.click("Command2");
+    QVERIFY(std::holds_alternative<ClsOp>(fixture.ops.front()));
+    const std::vector<LineOp> axes = lines(fixture.ops);
     QCOMPARE(axes.size(), std::size_t(4)); // no level lines
     QCOMPARE(axes[2], (LineOp{55, 0, 55, 112.5f, kBlack, 1, true}));
     QCOMPARE(axes[3], (LineOp{0, 46.25f, 150, 46.25f, kBlack, 1, true}));
     // Ellipse and parabola in the colour the clicks left (2), the vertex at (50, 46.25).
-    const std::vector<DotOp> curves = dots(road.ops, 1);
+    const std::vector<DotOp> curves = dots(fixture.ops, 1);
     QCOMPARE(curves.front(), (DotOp{90, 56.25f, QBColor(2), 1}));
     QVERIFY(std::find(curves.begin(), curves.end(), DotOp{50, 46.25f, QBColor(2), 1}) !=
             curves.end());
-    QCOMPARE(dots(road.ops, 3).size(), std::size_t(171));
-    QCOMPARE(road.Miocolor(), 3);
+    QCOMPARE(dots(fixture.ops, 3).size(), std::size_t(171));
+    QCOMPARE(fixture.Miocolor(), 3);
 }
 
 void Form4Test::riprendiThenAvantiDrawsOverTheOldPlot()
 {
-    PlotRoad road;
-    QVERIFY(road.avanti());
-    const QImage firstPlot = road.form4().findChild<DrawingArea*>()->surface().image();
-    QVERIFY(road.riprendi());
-    road.ops.clear();
-    road.setEntry("Text1", QStringLiteral("30"));
-    QVERIFY(road.avanti());
+    RecordedPlot fixture;
+    QVERIFY(fixture.avanti());
+    const QImage firstPlot = fixture.form4().findChild<DrawingArea*>()->surface().image();
+    QVERIFY(fixture.riprendi());
+    fixture.ops.clear();
+    fixture.setEntry("Text1", QStringLiteral("30"));
+    QVERIFY(fixture.avanti());
 
     // Nothing cleared: the new ellipse, from (105, 56.25), goes over the old drawing, in
     // the colour index the last run left (1, kept by "AVANTI").
-    QVERIFY(std::none_of(road.ops.begin(), road.ops.end(),
+    QVERIFY(std::none_of(fixture.ops.begin(), fixture.ops.end(),
                          [](const DrawOp& op) { return std::holds_alternative<ClsOp>(op); }));
-    QCOMPARE(dots(road.ops, 1).front(), (DotOp{105, 56.25f, QBColor(1), 1}));
-    QCOMPARE(dots(road.ops, 3).front().colour, QBColor(3));
+    QCOMPARE(dots(fixture.ops, 1).front(), (DotOp{105, 56.25f, QBColor(1), 1}));
+    QCOMPARE(dots(fixture.ops, 3).front().colour, QBColor(3));
     // Every pixel of the first plot that the new one did not cover is still there.
-    const QImage now = road.form4().findChild<DrawingArea*>()->surface().image();
-    const QRgb background = road.form4().palette().color(QPalette::Window).rgb();
+    const QImage now = fixture.form4().findChild<DrawingArea*>()->surface().image();
+    const QRgb background = fixture.form4().palette().color(QPalette::Window).rgb();
     int kept = 0;
     for (int y = 0; y < firstPlot.height(); ++y)
         for (int x = 0; x < firstPlot.width(); ++x)
@@ -422,85 +384,85 @@ void Form4Test::riprendiThenAvantiDrawsOverTheOldPlot()
 
 void Form4Test::refusedOrigin()
 {
-    PlotRoad road;
-    road.form4().findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("abc"));
-    road.form4().findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("xyz"));
-    QVERIFY(road.avanti());
+    RecordedPlot fixture;
+    fixture.form4().findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("abc"));
+    fixture.form4().findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("xyz"));
+    QVERIFY(fixture.avanti());
 
     // One message, the field emptied and red, Text2 not read, nothing drawn, no CALCOLA.
-    QCOMPARE(road.messages.messages(), QStringList{"Asse OX non è un numero"});
-    QCOMPARE(road.plotField("Text1")->text(), QString());
-    QCOMPARE(backColor(*road.plotField("Text1")), kFieldRed);
-    QCOMPARE(road.plotField("Text2")->text(), QStringLiteral("xyz"));
-    QVERIFY(road.ops.empty());
-    QCOMPARE(road.Miocolor(), 0);
+    QCOMPARE(fixture.messages.messages(), QStringList{"Asse OX non è un numero"});
+    QCOMPARE(fixture.plotField("Text1")->text(), QString());
+    QCOMPARE(backColor(*fixture.plotField("Text1")), kFieldRed);
+    QCOMPARE(fixture.plotField("Text2")->text(), QStringLiteral("xyz"));
+    QVERIFY(fixture.ops.empty());
+    QCOMPARE(fixture.Miocolor(), 0);
 
     // Text1 corrected, Text2 refused in turn.
-    road.messages.clear();
-    road.plotField("Text1")->setText(QStringLiteral("30"));
-    road.click("Command2");
-    QCOMPARE(road.messages.messages(), QStringList{"Asse OY non è un numero"});
-    QCOMPARE(road.plotField("Text2")->text(), QString());
-    QCOMPARE(road.ops.size(), std::size_t(1)); // the Cls alone
+    fixture.messages.clear();
+    fixture.plotField("Text1")->setText(QStringLiteral("30"));
+    fixture.click("Command2");
+    QCOMPARE(fixture.messages.messages(), QStringList{"Asse OY non è un numero"});
+    QCOMPARE(fixture.plotField("Text2")->text(), QString());
+    QCOMPARE(fixture.ops.size(), std::size_t(1)); // the Cls alone
 
     // Level lines now: the run advances the colour index and draws nothing.
-    road.ops.clear();
-    road.click("Command4");
-    QVERIFY(road.ops.empty());
-    QCOMPARE(road.Miocolor(), 1);
+    fixture.ops.clear();
+    fixture.click("Command4");
+    QVERIFY(fixture.ops.empty());
+    QCOMPARE(fixture.Miocolor(), 1);
 
     // Both corrected: the whole plot, and the two fields stay red for good.
-    road.messages.clear();
-    road.plotField("Text2")->setText(QStringLiteral("20"));
-    road.click("Command2");
-    QVERIFY(road.messages.messages().isEmpty());
-    QCOMPARE(dots(road.ops, 3).size(), std::size_t(171));
-    QCOMPARE(backColor(*road.plotField("Text1")), kFieldRed);
-    QCOMPARE(backColor(*road.plotField("Text2")), kFieldRed);
+    fixture.messages.clear();
+    fixture.plotField("Text2")->setText(QStringLiteral("20"));
+    fixture.click("Command2");
+    QVERIFY(fixture.messages.messages().isEmpty());
+    QCOMPARE(dots(fixture.ops, 3).size(), std::size_t(171));
+    QCOMPARE(backColor(*fixture.plotField("Text1")), kFieldRed);
+    QCOMPARE(backColor(*fixture.plotField("Text2")), kFieldRed);
 }
 
 void Form4Test::blankConstantsDrawNothing()
 {
-    PlotRoad road;
-    QVERIFY(road.avanti());
-    QVERIFY(road.riprendi());
-    road.setEntry("Text2", QStringLiteral("abc"));
-    QVERIFY(!road.avanti()); // refused: the entry window stays in front
-    QVERIFY(road.form3().VALb().isBlank());
-    road.messages.clear();
-    road.ops.clear();
+    RecordedPlot fixture;
+    QVERIFY(fixture.avanti());
+    QVERIFY(fixture.riprendi());
+    fixture.setEntry("Text2", QStringLiteral("abc"));
+    QVERIFY(!fixture.avanti()); // refused: the entry window stays in front
+    QVERIFY(fixture.form3().VALb().isBlank());
+    fixture.messages.clear();
+    fixture.ops.clear();
 
     // The user switches back to the plot by hand: O' is read, the blank copied, and
     // nothing at all is drawn.
-    road.program.Show(road.form4());
-    QVERIFY(test::waitForActivation(&road.form4()));
-    QVERIFY(road.ops.empty());
-    QVERIFY(road.messages.messages().isEmpty());
-    QCOMPARE(road.Miocolor(), 1);
-    road.click("Command4");
-    QVERIFY(road.ops.empty());
-    QCOMPARE(road.Miocolor(), 2);
-    road.click("Command2");
-    QCOMPARE(road.ops.size(), std::size_t(1));
+    fixture.program.Show(fixture.form4());
+    QVERIFY(test::waitForActivation(&fixture.form4()));
+    QVERIFY(fixture.ops.empty());
+    QVERIFY(fixture.messages.messages().isEmpty());
+    QCOMPARE(fixture.Miocolor(), 1);
+    fixture.click("Command4");
+    QVERIFY(fixture.ops.empty());
+    QCOMPARE(fixture.Miocolor(), 2);
+    fixture.click("Command2");
+    QCOMPARE(fixture.ops.size(), std::size_t(1));
 
     // Six numbers again: the next activation plots in full.
-    QVERIFY(road.riprendi());
-    road.setEntry("Text2", QStringLiteral("10"));
-    road.ops.clear();
-    QVERIFY(road.avanti());
-    QCOMPARE(dots(road.ops, 3).size(), std::size_t(171));
+    QVERIFY(fixture.riprendi());
+    fixture.setEntry("Text2", QStringLiteral("10"));
+    fixture.ops.clear();
+    QVERIFY(fixture.avanti());
+    QCOMPARE(dots(fixture.ops, 3).size(), std::size_t(171));
 }
 
 void Form4Test::levelLinesBeforeAnyCompleteActivation()
 {
-    PlotRoad road;
-    road.plotField("Text2")->setText(QString());
-    QVERIFY(road.avanti());
-    QCOMPARE(road.messages.messages(), QStringList{"Asse OY non è un numero"});
-    road.click("Command4");
-    road.click("Command4");
-    QVERIFY(road.ops.empty());
-    QCOMPARE(road.Miocolor(), 2);
+    RecordedPlot fixture;
+    fixture.plotField("Text2")->setText(QString());
+    QVERIFY(fixture.avanti());
+    QCOMPARE(fixture.messages.messages(), QStringList{"Asse OY non è un numero"});
+    fixture.click("Command4");
+    fixture.click("Command4");
+    QVERIFY(fixture.ops.empty());
+    QCOMPARE(fixture.Miocolor(), 2);
 }
 
 void Form4Test::runsThatDrawNoDot_data()
@@ -521,36 +483,36 @@ void Form4Test::runsThatDrawNoDot()
     QFETCH(QString, beta0);
     QFETCH(QString, beta1);
     QFETCH(QString, betan);
-    PlotRoad road;
-    road.setEntry("Text6", beta0);
-    road.setEntry("Text7", beta1);
-    road.setEntry("Text8", betan);
-    road.form3().setMiocolor(6);
-    QVERIFY(road.avanti());
+    RecordedPlot fixture;
+    fixture.setEntry("Text6", beta0);
+    fixture.setEntry("Text7", beta1);
+    fixture.setEntry("Text8", betan);
+    fixture.form3().setMiocolor(6);
+    QVERIFY(fixture.avanti());
     // The index still advances, but with no dot drawn it is never tested: 7, and 14 after
     // seven clicks, past the 12 above which a drawn dot would set it back to 1.
-    QVERIFY(dots(road.ops, 3).empty());
-    QCOMPARE(road.Miocolor(), 7);
+    QVERIFY(dots(fixture.ops, 3).empty());
+    QCOMPARE(fixture.Miocolor(), 7);
     for (int click = 0; click < 7; ++click)
-        road.click("Command4");
-    QVERIFY(dots(road.ops, 3).empty());
-    QCOMPARE(lines(road.ops).size(), std::size_t(4));
-    QCOMPARE(road.Miocolor(), 14);
+        fixture.click("Command4");
+    QVERIFY(dots(fixture.ops, 3).empty());
+    QCOMPARE(lines(fixture.ops).size(), std::size_t(4));
+    QCOMPARE(fixture.Miocolor(), 14);
 }
 
 void Form4Test::originBeyondSinglePrecision()
 {
-    PlotRoad road;
-    road.plotField("Text1")->setText(QStringLiteral("1e300"));
-    QVERIFY(road.avanti());
+    RecordedPlot fixture;
+    fixture.plotField("Text1")->setText(QStringLiteral("1e300"));
+    QVERIFY(fixture.avanti());
     // The dotted axis through O' lies at an infinite position, which the surface leaves
     // undrawn; no parabola or blend point passes the frame; the ellipse is whole.
-    const std::vector<LineOp> axes = lines(road.ops);
+    const std::vector<LineOp> axes = lines(fixture.ops);
     QCOMPARE(axes.size(), std::size_t(4));
     QVERIFY(std::isinf(axes[2].x1) && std::isinf(axes[2].x2));
-    QCOMPARE(dots(road.ops, 1).size(), std::size_t(3600));
-    QVERIFY(dots(road.ops, 3).empty());
-    for (const DotOp& dot : dots(road.ops, 1))
+    QCOMPARE(dots(fixture.ops, 1).size(), std::size_t(3600));
+    QVERIFY(dots(fixture.ops, 3).empty());
+    for (const DotOp& dot : dots(fixture.ops, 1))
         QVERIFY(std::isfinite(dot.x) && std::isfinite(dot.y));
 }
 
@@ -559,24 +521,24 @@ void Form4Test::levelLinesFarOutsideTheWindow()
     // BETA1 close to 0: the first parabola points lie dozens of window widths to the right,
     // while the blend points, at the small first weights of a thousand steps, stay near the
     // ellipse and pass the frame.
-    PlotRoad road;
-    road.setEntry("Text6", QStringLiteral("1000"));
-    road.setEntry("Text7", QStringLiteral("2"));
-    road.setEntry("Text8", QStringLiteral("358"));
-    QVERIFY(road.avanti());
-    road.ops.clear();
-    road.click("Command4");
+    RecordedPlot fixture;
+    fixture.setEntry("Text6", QStringLiteral("1000"));
+    fixture.setEntry("Text7", QStringLiteral("2"));
+    fixture.setEntry("Text8", QStringLiteral("358"));
+    QVERIFY(fixture.avanti());
+    fixture.ops.clear();
+    fixture.click("Command4");
 
     // Positions map as the scale was set; the area may have grown since, and the line
     // goes on to its present edge.
-    Surface& surface = road.form4().findChild<DrawingArea*>()->surface();
+    Surface& surface = fixture.form4().findChild<DrawingArea*>()->surface();
     const QImage image = surface.image();
     const int width = surface.areaSize().width();
     const double xFactor = surface.scale().xFactor();
     const double yFactor = surface.scale().yFactor();
     const QRgb ink = QBColor(4);
     std::vector<LineOp> far;
-    for (const LineOp& line : lines(road.ops))
+    for (const LineOp& line : lines(fixture.ops))
         if (line.x2 > 10 * surface.ScaleWidth())
             far.push_back(line);
     QCOMPARE(far.size(), std::size_t(2));
@@ -627,58 +589,58 @@ void Form4Test::constantsBeyondDoublePrecision()
     QFETCH(QString, field);
     QFETCH(QString, text);
     QFETCH(int, curveDots);
-    PlotRoad road;
-    road.setEntry(field.toLatin1().constData(), text);
+    RecordedPlot fixture;
+    fixture.setEntry(field.toLatin1().constData(), text);
     if (field == QLatin1String("Text8"))
-        road.setEntry("Text7", QStringLiteral("-1e308"));
-    QVERIFY(road.avanti());
+        fixture.setEntry("Text7", QStringLiteral("-1e308"));
+    QVERIFY(fixture.avanti());
     // The axes, the dots that lie inside, no blend dot; nothing that is not finite reaches
     // the surface, and the colour index advances as after any run.
-    QCOMPARE(lines(road.ops).size(), std::size_t(4));
-    const std::vector<DotOp> curves = dots(road.ops, 1);
+    QCOMPARE(lines(fixture.ops).size(), std::size_t(4));
+    const std::vector<DotOp> curves = dots(fixture.ops, 1);
     if (curveDots >= 0)
         QCOMPARE(int(curves.size()), curveDots);
     else
         QVERIFY(curves.size() > 3600); // the usual ellipse and parabola
     for (const DotOp& dot : curves)
         QVERIFY(std::isfinite(dot.x) && std::isfinite(dot.y));
-    QVERIFY(dots(road.ops, 3).empty());
-    QCOMPARE(road.Miocolor(), 1);
-    road.click("Command4");
-    QVERIFY(dots(road.ops, 3).empty());
-    QCOMPARE(road.Miocolor(), 2);
+    QVERIFY(dots(fixture.ops, 3).empty());
+    QCOMPARE(fixture.Miocolor(), 1);
+    fixture.click("Command4");
+    QVERIFY(dots(fixture.ops, 3).empty());
+    QCOMPARE(fixture.Miocolor(), 2);
 }
 
 void Form4Test::windowsClosedByTheirFrameKeepTheirValues()
 {
-    PlotRoad road;
-    road.setEntry("Text1", QStringLiteral("20"));
-    QVERIFY(road.avanti());
+    RecordedPlot fixture;
+    fixture.setEntry("Text1", QStringLiteral("20"));
+    QVERIFY(fixture.avanti());
 
     // The entry window closed by its frame: the plot still copies its values.
-    road.form3().close();
-    QVERIFY(!road.form3().isVisible());
-    road.ops.clear();
-    road.click("Command2");
-    QCOMPARE(dots(road.ops, 1).front(), (DotOp{95, 56.25f, QBColor(1), 1}));
-    QCOMPARE(dots(road.ops, 3).size(), std::size_t(171));
+    fixture.form3().close();
+    QVERIFY(!fixture.form3().isVisible());
+    fixture.ops.clear();
+    fixture.click("Command2");
+    QCOMPARE(dots(fixture.ops, 1).front(), (DotOp{95, 56.25f, QBColor(1), 1}));
+    QCOMPARE(dots(fixture.ops, 3).size(), std::size_t(171));
 
     // "RIPRENDI" opens it again, maximised, with the texts it had.
-    road.plotField("Text1")->setText(QStringLiteral("-10"));
-    QVERIFY(road.riprendi());
-    QVERIFY(road.form3().isMaximized());
-    QCOMPARE(road.form3().findChild<QLineEdit*>(QStringLiteral("Text1"))->text(),
+    fixture.plotField("Text1")->setText(QStringLiteral("-10"));
+    QVERIFY(fixture.riprendi());
+    QVERIFY(fixture.form3().isMaximized());
+    QCOMPARE(fixture.form3().findChild<QLineEdit*>(QStringLiteral("Text1"))->text(),
              QStringLiteral("20"));
 
     // The plot window closed in turn: "AVANTI" opens it again with its own O' field as it
     // was, and plots around it.
-    road.form4().close();
-    QVERIFY(!road.form4().isVisible());
-    road.ops.clear();
-    QVERIFY(road.avanti());
-    QVERIFY(road.form4().isMaximized());
-    QCOMPARE(road.plotField("Text1")->text(), QStringLiteral("-10"));
-    QCOMPARE(lines(road.ops)[2].x1, 65.0f);
+    fixture.form4().close();
+    QVERIFY(!fixture.form4().isVisible());
+    fixture.ops.clear();
+    QVERIFY(fixture.avanti());
+    QVERIFY(fixture.form4().isMaximized());
+    QCOMPARE(fixture.plotField("Text1")->text(), QStringLiteral("-10"));
+    QCOMPARE(lines(fixture.ops)[2].x1, 65.0f);
 }
 
 void Form4Test::colourIndexBeyondThePalette_data()
@@ -703,26 +665,26 @@ void Form4Test::colourIndexBeyondThePalette()
     QFETCH(int, firstDot);
     QFETCH(int, after);
     QFETCH(QRgb, curveColour);
-    PlotRoad road;
-    QVERIFY(road.avanti());
-    QVERIFY(road.riprendi());
-    road.form3().setMiocolor(static_cast<std::int16_t>(start));
-    road.ops.clear();
-    road.program.Show(road.form4());
-    QVERIFY(test::waitForActivation(&road.form4()));
-    QCOMPARE(dots(road.ops, 1).front().colour, QBColor(curves));
+    RecordedPlot fixture;
+    QVERIFY(fixture.avanti());
+    QVERIFY(fixture.riprendi());
+    fixture.form3().setMiocolor(static_cast<std::int16_t>(start));
+    fixture.ops.clear();
+    fixture.program.Show(fixture.form4());
+    QVERIFY(test::waitForActivation(&fixture.form4()));
+    QCOMPARE(dots(fixture.ops, 1).front().colour, QBColor(curves));
     QCOMPARE(QBColor(curves), curveColour);
-    const std::vector<DotOp> blend = dots(road.ops, 3);
+    const std::vector<DotOp> blend = dots(fixture.ops, 3);
     QCOMPARE(blend.size(), std::size_t(171));
     QCOMPARE(blend.front().colour, QBColor(firstDot));
-    QCOMPARE(int(road.Miocolor()), after);
+    QCOMPARE(int(fixture.Miocolor()), after);
 }
 
 void Form4Test::esciEndsTheProgram()
 {
-    PlotRoad road;
-    QVERIFY(road.avanti());
-    QVERIFY(test::esciEndsTheProgram(road.program, road.form4(), "Command3"));
+    RecordedPlot fixture;
+    QVERIFY(fixture.avanti());
+    QVERIFY(test::esciEndsTheProgram(fixture.program, fixture.form4(), "Command3"));
 }
 
 QTEST_MAIN(Form4Test)

@@ -568,7 +568,7 @@ void PlotGeometryTest::walkMoves()
     QFETCH(int, dots);
     QFETCH(std::vector<WalkMove>, moves);
     QFETCH(int, landsOn);
-    CurveWalk walk;
+    WalkPosition walk;
     walk.reset(static_cast<std::uint64_t>(dots));
     QVERIFY(!walk.at());
     std::optional<std::uint64_t> at;
@@ -620,8 +620,8 @@ void PlotGeometryTest::walkStepText()
 void PlotGeometryTest::descriptionOfManyDrawings()
 {
     // A blend run as the window records it, of which only what is told matters here.
-    const auto recorded = [](velmora::plot::RunTold told) {
-        return velmora::plot::BlendRecord{{}, {}, {}, false, 0, 0, told};
+    const auto recorded = [](velmora::plot::RunFacts facts) {
+        return velmora::plot::BlendRecord{{}, {}, {}, false, 0, 0, facts};
     };
     PlotDescription description;
     QCOMPARE(description.text(), QStringLiteral("Nessuna curva disegnata."));
@@ -679,7 +679,7 @@ void PlotGeometryTest::recordsStayShortAndTellEveryDrawing()
         QCOMPARE(description.lastRun()->drawn.at(3), 5.0);
     }
     QCOMPARE(description.drawn().size(), std::size_t(1));
-    QCOMPARE(std::get<BlendRecord>(description.drawn().front()).told.number, 40);
+    QCOMPARE(std::get<BlendRecord>(description.drawn().front()).facts.number, 40);
     const QString text = description.text();
     QVERIFY2(text.startsWith(QStringLiteral("Sotto gli ultimi disegni, 24 disegni più vecchi. "
                                             "Curva intermedia 25 in verde")),
@@ -879,7 +879,7 @@ void PlotGeometryTest::meetingPoints()
     QCOMPARE(velmora::plot::meetingPoints(b, a).size(), points.size());
     if (text.isEmpty())
         return;
-    // Told as two earlier curves on the drawing, under the latest ellipse and parabola,
+    // Described as two earlier curves on the drawing, under the latest ellipse and parabola,
     // which meet nothing, collapsed onto a segment and a point.
     const velmora::plot::FrameRecord latest{{}, 0.75, {0, 10, 0, 30, 20, degreeFactor()}, 0};
     const std::vector<Conic> conics{a, b, ellipseOf(latest), parabolaOf(latest)};

@@ -8,6 +8,7 @@
 #include "calibration/form2.h"
 #include "entry/form3.h"
 #include "plot/form4.h"
+#include "plot_support.h"
 #include "screen_reader/accessibility.h"
 #include "shell/application.h"
 #include "shell/command_button.h"
@@ -34,25 +35,9 @@ QAccessibleInterface* accessible(QObject* object)
     return QAccessible::queryAccessibleInterface(object);
 }
 
-// The road to the plot with the calibration at position 12 (a ratio of 0.75): the plot
-// centre is then (75, 56.25) in a scale of 150 across.
-class PlotRoad {
+// The program on its way to the plot window, heard as a screen reader hears it.
+class HeardPlot : public test::CalibratedProgram {
 public:
-    PlotRoad()
-    {
-        program.Show(program.form2());
-        QVERIFY(test::waitForActivation(&program.form2()));
-        program.form2().findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(12);
-        program.Show(program.form3());
-        QVERIFY(test::waitForActivation(&program.form3()));
-    }
-
-    Form4& form4() { return program.form4(); }
-    DrawingArea* drawing()
-    {
-        return form4().findChild<DrawingArea*>(QStringLiteral("DrawingArea"));
-    }
-
     // One step of a row: "AVANTI", "RIPRENDI", "LIVELLO", "CANCELLA", or Form.Field=text.
     void run(const QString& step)
     {
@@ -96,9 +81,6 @@ public:
         return accessible(form4().findChild<QWidget*>(QStringLiteral("Announcement")))
             ->text(QAccessible::Name);
     }
-
-    test::MessageRecorder messages;
-    Program program;
 };
 
 const QString kDefaults =
@@ -154,28 +136,28 @@ void PlotAccessibilityTest::initTestCase()
 
 void PlotAccessibilityTest::drawingIsANamedGraphicAfterTheFields()
 {
-    PlotRoad road;
-    QAccessibleInterface* drawing = accessible(road.drawing());
+    HeardPlot fixture;
+    QAccessibleInterface* drawing = accessible(fixture.drawing());
     QCOMPARE(drawing->role(), QAccessible::Graphic);
     QCOMPARE(drawing->text(QAccessible::Name), QStringLiteral("Grafico"));
     QVERIFY(drawing->state().focusable);
     QCOMPARE(drawing->text(QAccessible::Description), QStringLiteral("Nessuna curva disegnata."));
-    QCOMPARE(road.drawing()->focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(fixture.drawing()->focusPolicy(), Qt::StrongFocus);
     // Tab from the last field reaches it, and on from it the first button again.
-    road.run(QStringLiteral("AVANTI"));
-    QWidget* Text2 = road.form4().findChild<QWidget*>(QStringLiteral("Text2"));
+    fixture.run(QStringLiteral("AVANTI"));
+    QWidget* Text2 = fixture.form4().findChild<QWidget*>(QStringLiteral("Text2"));
     Text2->setFocus();
     QTest::keyClick(Text2, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), road.drawing());
-    QTest::keyClick(road.drawing(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), fixture.drawing());
+    QTest::keyClick(fixture.drawing(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command3"));
 
     // The news is a notification in a status bar, never on the screen.
     QAccessibleInterface* notice =
-        accessible(road.form4().findChild<QWidget*>(QStringLiteral("Announcement")));
+        accessible(fixture.form4().findChild<QWidget*>(QStringLiteral("Announcement")));
     QCOMPARE(notice->role(), QAccessible::Notification);
     QCOMPARE(notice->parent()->role(), QAccessible::StatusBar);
-    QVERIFY(!road.form4().findChild<QWidget*>(QStringLiteral("AnnouncementBar"))->isVisible());
+    QVERIFY(!fixture.form4().findChild<QWidget*>(QStringLiteral("AnnouncementBar"))->isVisible());
 }
 
 void PlotAccessibilityTest::description_data()
@@ -262,14 +244,14 @@ void PlotAccessibilityTest::description()
     QFETCH(QString, history);
     QFETCH(QString, brief);
     QFETCH(QString, news);
-    PlotRoad road;
+    HeardPlot fixture;
     for (const QString& step : steps)
-        road.run(step);
-    QCOMPARE(road.news(), news);
-    QCOMPARE(road.description(), brief);
+        fixture.run(step);
+    QCOMPARE(fixture.news(), news);
+    QCOMPARE(fixture.description(), brief);
     // The drawing's whole history is on D, and a saved file carries it.
-    QCOMPARE(road.drawing()->description(), history);
-    QCOMPARE(road.heard({Qt::Key_D}), history);
+    QCOMPARE(fixture.drawing()->description(), history);
+    QCOMPARE(fixture.heard({Qt::Key_D}), history);
 }
 
 void PlotAccessibilityTest::walk_data()
@@ -308,22 +290,22 @@ void PlotAccessibilityTest::walk()
     QFETCH(std::vector<Qt::Key>, keys);
     QFETCH(QString, heard);
     QFETCH(QPointF, ring);
-    PlotRoad road;
-    road.run(QStringLiteral("AVANTI"));
-    DrawingArea* drawing = road.drawing();
+    HeardPlot fixture;
+    fixture.run(QStringLiteral("AVANTI"));
+    DrawingArea* drawing = fixture.drawing();
     drawing->setFocus();
     QVERIFY(drawing->hasFocus());
     for (Qt::Key key : keys)
         QTest::keyClick(drawing, key);
-    QCOMPARE(road.news(), heard);
+    QCOMPARE(fixture.news(), heard);
     QVERIFY(drawing->marker());
     QVERIFY(std::abs(drawing->marker()->x() - ring.x()) < 1e-4);
     QVERIFY(std::abs(drawing->marker()->y() - ring.y()) < 1e-4);
     // With a modifier a letter is the window's: Alt+D tells nothing.
     QTest::keyClick(drawing, Qt::Key_D, Qt::AltModifier);
-    QCOMPARE(road.news(), heard);
+    QCOMPARE(fixture.news(), heard);
     // The walk does not change what the drawing describes.
-    QCOMPARE(road.description(),
+    QCOMPARE(fixture.description(),
              "Curva intermedia 1 in verde: 171 punti, senza linee di livello." + kKeys);
 }
 
@@ -416,68 +398,69 @@ void PlotAccessibilityTest::drawingKeys()
     QFETCH(QStringList, steps);
     QFETCH(std::vector<Qt::Key>, keys);
     QFETCH(QString, heard);
-    PlotRoad road;
+    HeardPlot fixture;
     for (const QString& step : steps)
-        road.run(step);
-    QCOMPARE(road.heard(keys), heard);
+        fixture.run(step);
+    QCOMPARE(fixture.heard(keys), heard);
 }
 
 void PlotAccessibilityTest::walkWithoutDots()
 {
-    PlotRoad road;
+    HeardPlot fixture;
     // Before any plot, and after a run that drew no dot, there is nothing to walk along.
-    road.drawing()->setFocus();
-    QTest::keyClick(road.drawing(), Qt::Key_Right);
-    QCOMPARE(road.news(), QStringLiteral("La curva intermedia non ha punti da esplorare."));
+    fixture.drawing()->setFocus();
+    QTest::keyClick(fixture.drawing(), Qt::Key_Right);
+    QCOMPARE(fixture.news(), QStringLiteral("La curva intermedia non ha punti da esplorare."));
     for (const char* step : {"Form3.Text7=0", "Form3.Text8=0", "AVANTI"})
-        road.run(QString::fromLatin1(step));
-    road.drawing()->setFocus();
-    QTest::keyClick(road.drawing(), Qt::Key_End);
-    QCOMPARE(road.news(), QStringLiteral("La curva intermedia non ha punti da esplorare."));
-    QVERIFY(!road.drawing()->marker());
+        fixture.run(QString::fromLatin1(step));
+    fixture.drawing()->setFocus();
+    QTest::keyClick(fixture.drawing(), Qt::Key_End);
+    QCOMPARE(fixture.news(), QStringLiteral("La curva intermedia non ha punti da esplorare."));
+    QVERIFY(!fixture.drawing()->marker());
 
     // A clear takes the dots away: the walk has none until the next run.
-    road.run(QStringLiteral("Form3.Text7=75"));
-    road.run(QStringLiteral("Form3.Text8=250"));
-    road.run(QStringLiteral("RIPRENDI"));
-    road.run(QStringLiteral("AVANTI"));
-    road.run(QStringLiteral("Form4.Text1=abc"));
-    road.run(QStringLiteral("CANCELLA"));
-    road.drawing()->setFocus();
-    QTest::keyClick(road.drawing(), Qt::Key_Right);
-    QCOMPARE(road.news(), QStringLiteral("La curva intermedia non ha punti da esplorare."));
+    fixture.run(QStringLiteral("Form3.Text7=75"));
+    fixture.run(QStringLiteral("Form3.Text8=250"));
+    fixture.run(QStringLiteral("RIPRENDI"));
+    fixture.run(QStringLiteral("AVANTI"));
+    fixture.run(QStringLiteral("Form4.Text1=abc"));
+    fixture.run(QStringLiteral("CANCELLA"));
+    fixture.drawing()->setFocus();
+    QTest::keyClick(fixture.drawing(), Qt::Key_Right);
+    QCOMPARE(fixture.news(), QStringLiteral("La curva intermedia non ha punti da esplorare."));
     // Nor has the cleared drawing an ellipse or a parabola.
-    QCOMPARE(road.heard({Qt::Key_Down}), QStringLiteral("Ellisse, nessun punto"));
-    QCOMPARE(road.heard({Qt::Key_Right}), QStringLiteral("L'ellisse non ha punti da esplorare."));
-    QCOMPARE(road.heard({Qt::Key_Down, Qt::Key_End}),
+    QCOMPARE(fixture.heard({Qt::Key_Down}), QStringLiteral("Ellisse, nessun punto"));
+    QCOMPARE(fixture.heard({Qt::Key_Right}),
+             QStringLiteral("L'ellisse non ha punti da esplorare."));
+    QCOMPARE(fixture.heard({Qt::Key_Down, Qt::Key_End}),
              QStringLiteral("La parabola non ha punti da esplorare."));
-    QVERIFY(!road.drawing()->marker());
+    QVERIFY(!fixture.drawing()->marker());
 }
 
 void PlotAccessibilityTest::ringFollowsTheWalkedCurve()
 {
-    PlotRoad road;
-    road.run(QStringLiteral("AVANTI"));
-    road.heard({Qt::Key_Right});
-    QVERIFY(road.drawing()->marker());
+    HeardPlot fixture;
+    fixture.run(QStringLiteral("AVANTI"));
+    fixture.heard({Qt::Key_Right});
+    QVERIFY(fixture.drawing()->marker());
     // The switch starts the walk afresh, without a ring, on the curve the sound takes too.
-    road.heard({Qt::Key_Down});
-    QVERIFY(!road.drawing()->marker());
-    QCOMPARE(road.form4().walkedTrack().kind(), plot::CurveKind::Ellipse);
+    fixture.heard({Qt::Key_Down});
+    QVERIFY(!fixture.drawing()->marker());
+    QCOMPARE(fixture.form4().walkedTrack().kind(), plot::CurveKind::Ellipse);
     // The ellipse's first dot, at (90, 56.25) in the scale of 150 x 112.5.
-    road.heard({Qt::Key_Right});
-    QCOMPARE(*road.drawing()->marker(), QPointF(90, 56.25));
+    fixture.heard({Qt::Key_Right});
+    QCOMPARE(*fixture.drawing()->marker(), QPointF(90, 56.25));
     // A new run walks its own curve again.
-    road.run(QStringLiteral("LIVELLO"));
-    QCOMPARE(road.form4().walkedTrack().kind(), plot::CurveKind::Blend);
-    QCOMPARE(road.form4().walkedTrack().dots(), std::uint64_t(171));
+    fixture.run(QStringLiteral("LIVELLO"));
+    QCOMPARE(fixture.form4().walkedTrack().kind(), plot::CurveKind::Blend);
+    QCOMPARE(fixture.form4().walkedTrack().dots(), std::uint64_t(171));
 }
 
 void PlotAccessibilityTest::ringIsNeverPartOfTheDrawing()
 {
-    PlotRoad road;
-    road.run(QStringLiteral("AVANTI"));
-    DrawingArea* drawing = road.drawing();
+    HeardPlot fixture;
+    fixture.run(QStringLiteral("AVANTI"));
+    DrawingArea* drawing = fixture.drawing();
     const QImage before = drawn(drawing);
     QCOMPARE(shown(drawing), before);
 
@@ -508,12 +491,12 @@ void PlotAccessibilityTest::ringIsNeverPartOfTheDrawing()
     QVERIFY(QColor(before.pixel(0, 0)) != highlight);
 
     // A redraw and a clear each take the ring away.
-    road.run(QStringLiteral("LIVELLO"));
+    fixture.run(QStringLiteral("LIVELLO"));
     QVERIFY(!drawing->marker());
     QCOMPARE(insideFrame(shown(drawing)), insideFrame(drawn(drawing)));
     QTest::keyClick(drawing, Qt::Key_End);
     QVERIFY(drawing->marker());
-    road.run(QStringLiteral("CANCELLA"));
+    fixture.run(QStringLiteral("CANCELLA"));
     QVERIFY(!drawing->marker());
     QCOMPARE(insideFrame(shown(drawing)), insideFrame(drawn(drawing)));
     // Without the focus, the screen is the drawing to the edge.
