@@ -31,7 +31,7 @@ struct RunShape {
     ShapeDot widestTo;
 };
 
-// Up to this many dots every dot is read: about 60 ms for the longest.
+// Up to this many dots every dot is read, still quick enough to answer a key at once.
 inline constexpr std::uint64_t kShapeReadWhole = std::uint64_t(1) << 20;
 
 // The shape of a run's drawn dots (drawn: the steps of it that drew one). A run of more
