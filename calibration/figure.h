@@ -2,6 +2,7 @@
 
 #include "palette/palette.h"
 #include "surface/angles.h"
+#include "surface/canvas.h"
 #include "surface/drawing_state.h"
 #include "surface/user_scale.h"
 
@@ -92,7 +93,7 @@ template <class Visit> void forEachFigurePoint(float P1, float CX, float CY, Vis
 
 // The user scale for the ratio and its two axes through the figure's centre: COORDINATE,
 // less its figure. The frame it set.
-template <class Canvas> FigureFrame drawAxes(Canvas& s, double incr)
+template <Canvas C> FigureFrame drawAxes(C& s, double incr)
 {
     s.ScaleMode(DrawingState::kUserMode);
     s.DrawWidth(1);
@@ -106,7 +107,7 @@ template <class Canvas> FigureFrame drawAxes(Canvas& s, double incr)
 }
 
 // The figure: 3600 red points round the centre (TRACCIA).
-template <class Canvas> void drawFigure(Canvas& s, float P1, float CX, float CY)
+template <Canvas C> void drawFigure(C& s, float P1, float CX, float CY)
 {
     const QRgb red = QBColor(kFigureColourIndex);
     forEachFigurePoint(P1, CX, CY, [&](const FigurePoint& point) {
@@ -130,7 +131,7 @@ inline bool covers(const UpdateRecord& later, const UpdateRecord& earlier)
     return later == earlier;
 }
 
-template <class Canvas> void drawUpdate(Canvas& s, double incr, float P1)
+template <Canvas C> void drawUpdate(C& s, double incr, float P1)
 {
     const FigureFrame frame = drawAxes(s, incr);
     drawFigure(s, P1, frame.CX, frame.CY);
@@ -139,8 +140,8 @@ template <class Canvas> void drawUpdate(Canvas& s, double incr, float P1)
 
 // The updates drawn again in order, each from the state it was drawn in; keepGoing(done,
 // total) before each, whose false ends the drawing: false then.
-template <class Canvas, class KeepGoing>
-bool drawAgain(Canvas& s, const std::vector<UpdateRecord>& records, KeepGoing&& keepGoing)
+template <RedrawCanvas C, class KeepGoing>
+bool drawAgain(C& s, const std::vector<UpdateRecord>& records, KeepGoing&& keepGoing)
 {
     const double total = static_cast<double>(records.size());
     double done = 0;

@@ -7,6 +7,7 @@
 #include "curves/curves.h"
 #include "curves/drawn_steps.h"
 #include "palette/palette.h"
+#include "surface/canvas.h"
 #include "surface/drawing_state.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ inline constexpr float kScaleWidth = 150;
 
 // The user scale for the ratio, the solid axes through the plot centre and the dotted
 // axes through O'; the frame they give.
-template <class Canvas> PlotFrame drawAxes(Canvas& s, double incr, double OX, double OY)
+template <Canvas C> PlotFrame drawAxes(C& s, double incr, double OX, double OY)
 {
     s.ScaleMode(DrawingState::kCentimetreMode);
     s.DrawWidth(2);
@@ -40,7 +41,7 @@ template <class Canvas> PlotFrame drawAxes(Canvas& s, double incr, double OX, do
 
 // Every dot of the curves, between their sines and cosines. A position whose single
 // precision overflowed is not finite: every canvas draws nothing for it.
-template <class Canvas> inline void drawDot(Canvas& s, Position at, QRgb colour)
+template <Canvas C> inline void drawDot(C& s, Position at, QRgb colour)
 {
     s.PSet(at.x, at.y, colour);
 }
@@ -48,12 +49,11 @@ template <class Canvas> inline void drawDot(Canvas& s, Position at, QRgb colour)
 // The ellipse and the parabola of the angle loop, in the colour of the index. Nothing
 // changes the index while the curves are drawn, so its colour is looked up once, before
 // the loop, rather than read again after every sine and cosine.
-template <class Canvas>
-void drawCurves(Canvas& s, const CurveConstants& k, const PlotFrame& frame,
-                const std::int16_t& Miocolor)
+template <Canvas C>
+void drawCurves(C& s, const CurveConstants& k, const PlotFrame& frame, const std::int16_t& Miocolor)
 {
     struct CurveDots {
-        Canvas& s;
+        C& s;
         QRgb colour;
         const PlotFrame& frame;
         void ellipseDot(Point p) { drawDot(s, frame.toDrawing(p), colour); }
@@ -72,8 +72,8 @@ struct BlendDrawn {
 // parabola point in the colour after that. The index wraps after a step once it is above
 // 12. visit(step) comes first at every step: false ends the run there (the user
 // cancelled), before the step draws anything.
-template <class Canvas, class Visit>
-BlendDrawn drawBlendRun(Canvas& s, const BlendConstants& constants, const PlotFrame& frame,
+template <Canvas C, class Visit>
+BlendDrawn drawBlendRun(C& s, const BlendConstants& constants, const PlotFrame& frame,
                         bool levelLines, std::int16_t& Miocolor, Visit&& visit)
 {
     LevelLineCadence cadence;
@@ -145,8 +145,8 @@ double stepsOf(const std::vector<PlotRecord>& records);
 
 // The records drawn again in order, each from the state it was drawn in; keepGoing(done,
 // total) between the steps of the blend runs, whose false ends the drawing: false then.
-template <class Canvas, class KeepGoing>
-bool drawAgain(Canvas& s, const std::vector<PlotRecord>& records, KeepGoing&& keepGoing)
+template <RedrawCanvas C, class KeepGoing>
+bool drawAgain(C& s, const std::vector<PlotRecord>& records, KeepGoing&& keepGoing)
 {
     const double total = stepsOf(records);
     double done = 0;

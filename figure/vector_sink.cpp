@@ -45,44 +45,26 @@ std::size_t VectorSink::slotOf(const Place& p, int bits)
 
 VectorSink::VectorSink()
 {
-    updateMapping();
+    updateFactors();
 }
 
 void VectorSink::begin(const DrawingState& state)
 {
     m_state = state;
     usePen(m_state.pen());
-    updateMapping();
+    updateFactors();
 }
 
-void VectorSink::updateMapping()
+void VectorSink::updateFactors()
 {
     m_xFactor = m_state.scale.xFactor();
     m_yFactor = m_state.scale.yFactor();
 }
 
-void VectorSink::ScaleMode(int mode)
-{
-    m_state.ScaleMode(mode);
-    updateMapping();
-}
-
-void VectorSink::ScaleWidth(float width)
-{
-    m_state.ScaleWidth(width);
-    updateMapping();
-}
-
-void VectorSink::ScaleHeight(float height)
-{
-    m_state.ScaleHeight(height);
-    updateMapping();
-}
-
 void VectorSink::Line(float x1, float y1, float x2, float y2, QRgb colour)
 {
     addLine(x1 * m_xFactor, y1 * m_yFactor, x2 * m_xFactor, y2 * m_yFactor, colour, m_pen,
-            m_state.dotsLines(), m_state.view.width(), m_state.view.height());
+            m_state.linesDotted(), m_state.view.width(), m_state.view.height());
 }
 
 void VectorSink::addLine(double x1, double y1, double x2, double y2, QRgb colour, int pen,

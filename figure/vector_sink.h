@@ -1,5 +1,6 @@
 #pragma once
 
+#include "surface/canvas.h"
 #include "surface/drawing_state.h"
 
 #include <QRgb>
@@ -37,24 +38,16 @@ struct VectorElement {
 // in the colour and at the place in the order of the one drawn last. The windows draw the
 // same things again and again, so what is held grows with the distinct places of the
 // figure, not with the length of its runs.
-class VectorSink {
+class VectorSink : public CanvasState<VectorSink> {
 public:
-    static constexpr int kDotted = DrawingState::kDotted;
-    static constexpr int kUserMode = DrawingState::kUserMode;
-    static constexpr int kCentimetreMode = DrawingState::kCentimetreMode;
-
     VectorSink();
 
     // The drawing goes on as it was made: in that area, scale and pen.
     void begin(const DrawingState& state);
     const DrawingState& state() const { return m_state; }
 
-    // The surface's own operations.
-    void ScaleMode(int mode);
-    void ScaleWidth(float width);
-    void ScaleHeight(float height);
-    float ScaleWidth() const { return m_state.scale.scaleWidth; }
-    float ScaleHeight() const { return m_state.scale.scaleHeight; }
+    // The surface's own operations; ScaleMode, ScaleWidth, ScaleHeight and DrawStyle are
+    // CanvasState's.
     void DrawWidth(int width)
     {
         if (width != m_state.drawWidth) {
@@ -63,8 +56,6 @@ public:
         }
     }
     int DrawWidth() const { return m_state.drawWidth; }
-    void DrawStyle(int style) { m_state.drawStyle = style; }
-    int DrawStyle() const { return m_state.drawStyle; }
     // addDot() in the view and pen of the drawing, with its bounds worked out once per pen.
     void PSet(float x, float y, QRgb colour)
     {
@@ -95,6 +86,8 @@ public:
     }
 
 private:
+    friend class CanvasState<VectorSink>; // calls updateFactors() after a change of scale
+
     // Beyond any screen by far: a position past this many quarters is never held.
     static constexpr double kFarthest = double(std::int64_t(1) << 30);
 
@@ -176,9 +169,9 @@ private:
     static void sortByOrder(std::vector<Slot>& held, std::uint64_t highest);
     void holdAt(std::size_t slot, const Place& place, QRgb colour, std::uint64_t order) const;
     void grow() const;
-    void updateMapping();
+    // The user scale's mapping to device pixels.
+    void updateFactors();
 
-    DrawingState m_state;
     double m_xFactor = 1.0;
     double m_yFactor = 1.0;
     int m_pen = 1;
@@ -191,5 +184,8 @@ private:
     mutable Slot m_queue[kQueue] = {};
     mutable int m_queued = 0;
 };
+
+static_assert(Canvas<VectorSink>);
+static_assert(RedrawCanvas<VectorSink>);
 
 } // namespace velmora

@@ -54,8 +54,8 @@ struct DrawingState {
         scale.heightPx = area.height() * devicePixelRatio;
     }
     int pen() const { return penOf(drawWidth, devicePixelRatio); }
-    // A dotted style dots only a line one pixel wide.
-    bool dotsLines() const { return drawStyle == kDotted && drawWidth <= 1; }
+    // Whether lines are drawn dotted: a dotted style dots only a line one pixel wide.
+    bool linesDotted() const { return drawStyle == kDotted && drawWidth <= 1; }
 
     friend bool operator==(const DrawingState&, const DrawingState&) = default;
 };

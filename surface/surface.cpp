@@ -50,8 +50,8 @@ Surface& Surface::operator=(Surface&& other) noexcept
     m_deviceRecorder = std::exchange(other.m_deviceRecorder, nullptr);
     m_changed = std::exchange(other.m_changed, nullptr);
     m_dirty = other.m_dirty;
-    updateSlowDots();
-    other.updateSlowDots();
+    updateChecks();
+    other.updateChecks();
     return *this;
 }
 
@@ -71,29 +71,11 @@ void Surface::resizeArea(QSize logicalSize, qreal devicePixelRatio)
         touch();
 }
 
-void Surface::ScaleMode(int mode)
-{
-    m_state.ScaleMode(mode);
-    updateFactors();
-}
-
-void Surface::ScaleWidth(float width)
-{
-    m_state.ScaleWidth(width);
-    updateFactors();
-}
-
-void Surface::ScaleHeight(float height)
-{
-    m_state.ScaleHeight(height);
-    updateFactors();
-}
-
 void Surface::updatePen()
 {
     const int width = m_state.drawWidth;
     m_pen = width >= 0 && width < kKnownPens ? m_pens[width] : m_state.pen();
-    updateSlowDots(); // the pixels may have changed hands too
+    updateChecks(); // the pixels may have changed hands too
 }
 
 void Surface::updateFactors()
@@ -113,7 +95,7 @@ void Surface::writeHeldDots() const
         m_lines.takeDots(m_dots, m_backing.pixels(), m_xFactor, m_yFactor, m_dotsPen);
 }
 
-void Surface::slowDot(float x, float y, QRgb colour)
+void Surface::checkedDot(float x, float y, QRgb colour)
 {
     if (m_recorder || m_deviceRecorder || m_backing.shared()) {
         setDot(x, y, colour);
@@ -125,9 +107,9 @@ void Surface::slowDot(float x, float y, QRgb colour)
         m_dotsPen = m_pen;
     }
     // A copy of the pixels taken by image() may have been let go since: the way of the next
-    // dots and lines is worked out again, or a long run repainted once would take the slow
-    // way to its end.
-    updateSlowDots();
+    // dots and lines is worked out again, or every dot of a long run repainted once would
+    // come here to its end, never straight into the batch.
+    updateChecks();
     if (m_dots.hold(x, y, colour))
         writeHeldDots();
     touch();
@@ -165,11 +147,12 @@ void Surface::Line(float x1, float y1, float x2, float y2, QRgb colour)
     // The level lines: thin, slanted, both ends on the pixels, and the same ones again and
     // again (docs/performance.md). Straight to the hold, where a line keeps its place after
     // the dots set before it, still in their batch.
-    if (!m_slowLines && m_pen == 1) {
+    if (!m_linesNeedCheck && m_pen == 1) {
         raster::PixelLine line;
         if (raster::endsOnPixels(m_backing.pixels(), x1 * m_xFactor, y1 * m_yFactor, x2 * m_xFactor,
                                  y2 * m_yFactor, line) &&
-            line.slanted() && m_lines.holdThin(line, colour, m_state.dotsLines(), m_dots.size())) {
+            line.slanted() &&
+            m_lines.holdThin(line, colour, m_state.linesDotted(), m_dots.size())) {
             touch();
             return;
         }
@@ -179,7 +162,7 @@ void Surface::Line(float x1, float y1, float x2, float y2, QRgb colour)
 
 void Surface::anyLine(float x1, float y1, float x2, float y2, QRgb colour)
 {
-    const bool dotted = m_state.dotsLines();
+    const bool dotted = m_state.linesDotted();
     if (m_recorder)
         m_recorder->push_back(LineOp{x1, y1, x2, y2, colour, m_state.drawWidth, dotted});
     if (m_deviceRecorder)
@@ -211,7 +194,7 @@ void Surface::setHoldingLines(bool on)
 {
     writeHeld();
     m_holdingLines = on;
-    updateSlowDots();
+    updateChecks();
 }
 
 void Surface::Cls()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "surface/backing_image.h"
+#include "surface/canvas.h"
 #include "surface/dot_batch.h"
 #include "surface/drawing_state.h"
 #include "surface/line_hold.h"
@@ -60,12 +61,8 @@ struct DeviceOp {
 //
 // Move-only: a copy would write into the pixels of the surface it was copied from. A
 // surface moved from has no pixels (it draws nothing) until resizeArea() gives it some.
-class Surface {
+class Surface : public CanvasState<Surface> {
 public:
-    static constexpr int kDotted = DrawingState::kDotted;
-    static constexpr int kUserMode = DrawingState::kUserMode;
-    static constexpr int kCentimetreMode = DrawingState::kCentimetreMode;
-
     Surface();
     Surface(QSize logicalSize, qreal devicePixelRatio = 1.0);
     Surface(Surface&& other) noexcept;
@@ -79,11 +76,7 @@ public:
     QSize areaSize() const { return m_state.area; }
     qreal devicePixelRatio() const { return m_state.devicePixelRatio; }
 
-    void ScaleMode(int mode);
-    void ScaleWidth(float width);
-    void ScaleHeight(float height);
-    float ScaleWidth() const { return m_state.scale.scaleWidth; }
-    float ScaleHeight() const { return m_state.scale.scaleHeight; }
+    // ScaleMode, ScaleWidth, ScaleHeight and DrawStyle are CanvasState's.
     const UserScale& scale() const { return m_state.scale; }
 
     // Inline for the widths the windows draw with: a level line changes the pen twice.
@@ -98,8 +91,6 @@ public:
             updatePen();
     }
     int DrawWidth() const { return m_state.drawWidth; }
-    void DrawStyle(int style) { m_state.drawStyle = style; }
-    int DrawStyle() const { return m_state.drawStyle; }
 
     // The area, scale and pen the next drawing is made with: what a window keeps with each
     // drawing to draw it again, as it was, into a file or for the printer.
@@ -118,8 +109,8 @@ public:
     // rejects it, so the hot path pays nothing for it.
     void PSet(float x, float y, QRgb colour)
     {
-        if (m_slowDots) {
-            slowDot(x, y, colour);
+        if (m_dotsNeedCheck) {
+            checkedDot(x, y, colour);
             return;
         }
         if (m_dots.hold(x, y, colour))
@@ -138,7 +129,7 @@ public:
     QImage image() const
     {
         writeHeld();
-        m_slowDots = m_slowAlways = m_slowLines = true;
+        m_dotsNeedCheck = m_recordedOrShared = m_linesNeedCheck = true;
         return m_backing.share();
     }
 
@@ -146,13 +137,13 @@ public:
     void setRecorder(std::vector<DrawOp>* recorder)
     {
         m_recorder = recorder;
-        updateSlowDots();
+        updateChecks();
     }
     // And here as mapped to device pixels.
     void setDeviceRecorder(std::vector<DeviceOp>* recorder)
     {
         m_deviceRecorder = recorder;
-        updateSlowDots();
+        updateChecks();
     }
     // Called once when the image first changes after the last markPainted(): one repaint
     // request per handler, however many dots it draws.
@@ -160,7 +151,7 @@ public:
     void markPainted()
     {
         m_dirty = false;
-        m_slowDots = true; // the next dot tells of the change
+        m_dotsNeedCheck = true; // the next dot tells of the change
     }
 
     // Slanted lines wait in a hold, where a later copy of a line covers the earlier one
@@ -171,18 +162,22 @@ public:
     LineHold::Extent mostHeld() const { return m_lines.most(); }
 
 private:
+    friend class CanvasState<Surface>; // calls updateFactors() after a change of scale
+
     void touch()
     {
         if (!m_dirty)
             changed();
     }
     void changed();
-    void updateSlowDots()
+    // Works out again which way the next dots and lines take: after a recorder, the owner
+    // of the pixels, the pen, the hold or the view changed.
+    void updateChecks()
     {
-        m_slowAlways = m_recorder || m_deviceRecorder || m_backing.shared();
+        m_recordedOrShared = m_recorder || m_deviceRecorder || m_backing.shared();
         const raster::PixelView& pixels = m_backing.pixels();
-        m_slowLines =
-            m_slowAlways || !m_holdingLines || !LineHold::fits(pixels.width, pixels.height);
+        m_linesNeedCheck =
+            m_recordedOrShared || !m_holdingLines || !LineHold::fits(pixels.width, pixels.height);
         usePen(m_pen);
     }
     // The pen of the next dots and lines; a dot of it joins the batch at once only if the
@@ -194,11 +189,16 @@ private:
     }
     // A dot joins the batch at once only when the image is known to have changed since the
     // last repaint, so the hot path tests one flag.
-    void updateDotPath() const { m_slowDots = m_slowAlways || m_pen != m_dotsPen || !m_dirty; }
-    // A dot that cannot join the batch as it is: recorded, or onto pixels shared with a
+    void updateDotPath() const
+    {
+        m_dotsNeedCheck = m_recordedOrShared || m_pen != m_dotsPen || !m_dirty;
+    }
+    // A dot that cannot go straight into the batch: recorded, or onto pixels shared with a
     // copy, of a pen other than the held dots', or the first change since the last repaint.
-    void slowDot(float x, float y, QRgb colour);
+    // It is written at once or batched, whichever its case asks.
+    void checkedDot(float x, float y, QRgb colour);
     void updatePen();
+    // The user scale's mapping, after the held dots were written in the one they were set in.
     void updateFactors();
     // In the image already as far as a caller can tell: writing them changes nothing it sees.
     // Behind held lines, the dots join the hold, to keep their place after them. Not inline:
@@ -215,8 +215,8 @@ private:
     {
         if (m_backing.shared())
             m_backing.own();
-        if (m_slowAlways) // perhaps only since a copy of the pixels was let go
-            updateSlowDots();
+        if (m_recordedOrShared) // perhaps only since a copy of the pixels was let go
+            updateChecks();
     }
     // Before an operation writes pixels: whatever is held goes first.
     void prepareWrite()
@@ -230,17 +230,18 @@ private:
     DeviceOp deviceOp(DeviceOp::Kind kind, float x1, float y1, float x2, float y2, QRgb colour,
                       bool dotted) const;
 
-    // The move assignment names every member.
-    DrawingState m_state;
+    // The move assignment names every member, and CanvasState's m_state with them.
     BackingImage m_backing;
-    // Dots that cannot join the batch at once: slowDot() says why. Always, while recorded
-    // or on pixels shared with a copy; else for a pen other than the held dots', or until
-    // the first change after a repaint.
-    mutable bool m_slowDots = true;
-    mutable bool m_slowAlways = false;
-    // Lines that cannot go straight to the hold: while dots cannot, or with the hold
-    // switched off, or in a view too wide for it.
-    mutable bool m_slowLines = true;
+    // The next dot cannot go straight into the batch: PSet hands it to checkedDot(), which
+    // says why. So it is while recorded or on pixels shared with a copy, for a pen other
+    // than the held dots', and until the first change after a repaint.
+    mutable bool m_dotsNeedCheck = true;
+    // Recorded, or on pixels shared with a copy: a dot is written at once rather than
+    // batched, and no line goes straight to the hold.
+    mutable bool m_recordedOrShared = false;
+    // The next line cannot go straight to the hold: Line hands it to anyLine(). So it is
+    // while recorded or shared, with the hold switched off, or in a view too wide for it.
+    mutable bool m_linesNeedCheck = true;
     double m_xFactor = 1.0;
     double m_yFactor = 1.0;
     int m_pen = 1; // the pen's width in device pixels
@@ -260,5 +261,7 @@ private:
     std::function<void()> m_changed;
     bool m_dirty = false;
 };
+
+static_assert(Canvas<Surface>);
 
 } // namespace velmora
