@@ -65,10 +65,19 @@ Form2::Form2(Navigation& navigation, SharedValues& values)
       Command3(new CommandButton(QStringLiteral("ESCI"), this)), m_announcer(this)
 {
     m_drawing->setObjectName(QStringLiteral("DrawingArea"));
+    addFigureMenu();
+    nameControls();
+    placeControls();
+    setUpScrollBar();
+    wireControls();
+}
+
+void Form2::addFigureMenu()
+{
     // The figure can be saved, copied and printed from its menu and the window's keys, drawn
     // again from its records.
     new FigureMenu(
-        m_drawing, navigation.activation(), m_announcer,
+        m_drawing, navigation().activation(), m_announcer,
         {QStringLiteral("Calibrazione"),
          // Told apart by the ratio: calibrazione-0,55.
          [this] { return QStringLiteral("calibrazione-") + numberToText(m_values.Incr); },
@@ -77,6 +86,10 @@ Form2::Form2(Navigation& navigation, SharedValues& values)
                  return calibration::drawAgain(sink, records, keepGoing);
              };
          }});
+}
+
+void Form2::nameControls()
+{
     Label1->setObjectName(QStringLiteral("Label1"));
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
     Command2->setObjectName(QStringLiteral("Command2"));
@@ -92,7 +105,10 @@ Form2::Form2(Navigation& navigation, SharedValues& values)
     Text1->setAccessibleName(QStringLiteral("Valore del rapporto altezza/larghezza"));
     // Heard as the window opens, after its caption.
     setAccessibleDescription(Label1->text());
+}
 
+void Form2::placeControls()
+{
     setClientSize(9855, 6840);
     place(Label1, {360, 240, 9135, 495});
     place(HScroll1, {480, 1080, 5895, 255});
@@ -106,7 +122,10 @@ Form2::Form2(Navigation& navigation, SharedValues& values)
     Label1->setFont(labelFont);
     Label1->setTextColour(fromBgr(0x000000FF));
     Label1->fitToText();
+}
 
+void Form2::setUpScrollBar()
+{
     // One position per arrow or trough click. Without tracking a dragged thumb changes
     // nothing until it is released, and the release is one change: the figure is not
     // redrawn 7200 points at a time for every pixel the thumb passes.
@@ -121,7 +140,10 @@ Form2::Form2(Navigation& navigation, SharedValues& values)
     HScroll1->setInvertedControls(false);
     HScroll1->setFocusPolicy(Qt::StrongFocus);
     connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
+}
 
+void Form2::wireControls()
+{
     // The buttons are standard push buttons in the system's button colour. Command2 only
     // tells the user what to do: it has no handler.
     Command1->onClick([this] { Command1_Click(); });

@@ -38,6 +38,15 @@ public:
     double Incr() const;
 
 private:
+    // The figure's menu: saved, copied or printed, drawn again from its records.
+    void addFigureMenu();
+    // The controls' names, and what a screen reader says of those that have no caption.
+    void nameControls();
+    void placeControls();
+    // The ratio's bar: its range, its steps, its keys, and the figure drawn at each change.
+    void setUpScrollBar();
+    // The clicks sent to their handlers, the drawing described, the focus order.
+    void wireControls();
     void showIncr();
     // COORDINATE and TRACCIA for the present ratio, kept in the records.
     void drawUpdate();

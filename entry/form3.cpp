@@ -81,6 +81,23 @@ void Form3::arrange()
     setPalette(white);
     setAutoFillBackground(true);
 
+    placeTitle();
+    auto* Frame1 = new QGroupBox(QStringLiteral("ELLISSE A"), this);
+    auto* Frame2 = new QGroupBox(QStringLiteral("PARABOLA"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    place(Frame1, {720, 960, 4695, 1935});
+    place(Frame2, {720, 3240, 4695, 1935});
+    keepDefaultBackground(Frame1);
+    keepDefaultBackground(Frame2);
+    placeCaptions(Frame1, Frame2);
+    placeFields(Frame1, Frame2);
+    placeNotes();
+    placeCommands();
+}
+
+void Form3::placeTitle()
+{
     auto* Label1 = new Label(QStringLiteral("IMPOSTARE I VALORI DELLE COSTANTI"), this);
     QFont title(QStringLiteral("MS Sans Serif"));
     title.setPointSizeF(13.5);
@@ -93,16 +110,10 @@ void Form3::arrange()
     Label1->fitToText();
     // Heard as the window opens, after its caption.
     setAccessibleDescription(Label1->text());
+}
 
-    auto* Frame1 = new QGroupBox(QStringLiteral("ELLISSE A"), this);
-    auto* Frame2 = new QGroupBox(QStringLiteral("PARABOLA"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    place(Frame1, {720, 960, 4695, 1935});
-    place(Frame2, {720, 3240, 4695, 1935});
-    keepDefaultBackground(Frame1);
-    keepDefaultBackground(Frame2);
-
+void Form3::placeCaptions(QGroupBox* Frame1, QGroupBox* Frame2)
+{
     // Inside a frame, places count from the frame's corner.
     // Each caption is its field's buddy: a screen reader names the field after it rather
     // than after the frame, which holds three fields.
@@ -128,7 +139,11 @@ void Form3::arrange()
         place(label, caption.rect);
         label->fitToText();
     }
+}
 
+void Form3::placeFields(QGroupBox* Frame1, QGroupBox* Frame2)
+{
+    // Inside a frame, places count from the frame's corner.
     struct Field {
         const char* name;
         QLineEdit* edit;
@@ -148,7 +163,10 @@ void Form3::arrange()
         field.edit->setMaxLength(std::numeric_limits<int>::max());
         place(field.edit, field.rect);
     }
+}
 
+void Form3::placeNotes()
+{
     d->setObjectName(QStringLiteral("d"));
     OLE1->setObjectName(QStringLiteral("OLE1"));
     d->setAccessibleName(QStringLiteral("Nota sull'ellisse"));
@@ -159,7 +177,10 @@ void Form3::arrange()
     // never clipped, so a panel grows to its document.
     for (NotePanel* panel : {d, OLE1})
         panel->resize(panel->size().expandedTo(panel->documentSize()));
+}
 
+void Form3::placeCommands()
+{
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2->setObjectName(QStringLiteral("Command2"));
     place(Command1, {1080, 6000, 1935, 735});

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+class QGroupBox;
 class QLineEdit;
 
 namespace velmora {
@@ -50,7 +51,16 @@ private:
     // The readers in the order "AVANTI" runs them: Text1, Text2, Text3, Text6, Text7, Text8.
     enum Reader { ReadsText1, ReadsText2, ReadsText3, ReadsText6, ReadsText7, ReadsText8 };
 
+    // The window's size and background, then each part of it in turn.
     void arrange();
+    void placeTitle();
+    // The captions and the fields of "ELLISSE A" (Frame1) and "PARABOLA" (Frame2).
+    void placeCaptions(QGroupBox* Frame1, QGroupBox* Frame2);
+    void placeFields(QGroupBox* Frame1, QGroupBox* Frame2);
+    // The two notes of advice beside the frames.
+    void placeNotes();
+    // The two commands, and the focus order that starts on "AVANTI".
+    void placeCommands();
 
     SharedValues& m_values;
     QLineEdit* Text1;

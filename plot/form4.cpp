@@ -1,6 +1,5 @@
 #include "plot/form4.h"
 
-#include "explore/curve_sound.h"
 #include "export/figure_menu.h"
 #include "figure/vector_sink.h"
 #include "numbers/numbers.h"
@@ -18,6 +17,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 namespace velmora {
@@ -56,19 +56,24 @@ std::int16_t nextColour(std::int16_t index)
 
 Form4::Form4(Navigation& navigation, SharedValues& values, sound::SinkFactory sound)
     : FormWindow(navigation, QStringLiteral("Form4"), Opens::Maximised), m_values(values),
-      m_announcer(this), m_soundNews(this), m_player(std::move(sound), [this] {
-          // From the player's thread: told on the window's.
-          QMetaObject::invokeMethod(
-              this, [this] { m_soundNews.announce(QStringLiteral("audio non disponibile")); },
-              Qt::QueuedConnection);
-      })
+      m_announcer(this)
 {
     setClientSize(10605, 6780);
     m_drawing = new DrawingArea(this);
     m_drawing->setObjectName(QStringLiteral("DrawingArea"));
+    m_keys =
+        std::make_unique<PlotKeys>(*this, *m_drawing, m_announcer, m_description, std::move(sound));
+    addFigureMenu();
+    buildControls();
+    placeControls();
+    wireControls();
+}
+
+void Form4::addFigureMenu()
+{
     // The plot can be saved, copied and printed from its menu and the window's keys, drawn
     // again from its records.
-    new FigureMenu(m_drawing, navigation.activation(), m_announcer,
+    new FigureMenu(m_drawing, navigation().activation(), m_announcer,
                    {QStringLiteral("Grafico"),
                     [this] {
                         // Described apart by the BETA0 of the last run: grafico-BETA0-1000000.
@@ -83,7 +88,10 @@ Form4::Form4(Navigation& navigation, SharedValues& values, sound::SinkFactory so
                             return plot::drawAgain(sink, records, keepGoing);
                         };
                     }});
+}
 
+void Form4::buildControls()
+{
     // Created in focus order; the heading of O' goes in before its captions and fields,
     // which lie inside its box and must stay above it.
     Command3 = button(QStringLiteral("Command3"), QStringLiteral("ESCI"), this);
@@ -95,7 +103,10 @@ Form4::Form4(Navigation& navigation, SharedValues& values, sound::SinkFactory so
     Label3 = label(QStringLiteral("Label3"), QStringLiteral("OY"), this);
     Text1 = textField(QStringLiteral("Text1"), QStringLiteral("30"), this);
     Text2 = textField(QStringLiteral("Text2"), QStringLiteral("20"), this);
+}
 
+void Form4::placeControls()
+{
     place(Command3, {960, 1800, 1695, 615});
     place(Command2, {3000, 720, 1695, 615});
     place(Command1, {960, 720, 1695, 615});
@@ -107,6 +118,10 @@ Form4::Form4(Navigation& navigation, SharedValues& values, sound::SinkFactory so
     place(Text2, {6120, 1800, 495, 285});
     for (Label* caption : {Label1, Label2, Label3})
         caption->fitToText();
+}
+
+void Form4::wireControls()
+{
     // A screen reader names each field after the caption beside it.
     Label2->setBuddy(Text1);
     Label3->setBuddy(Text2);
@@ -141,8 +156,8 @@ void Form4::LeggiText2()
 
 void Form4::Form_Activate()
 {
-    // What it drew is told at each way out. (A scope guard to tell it slowed the angle loop
-    // below by a tenth, measured with the benchmark's plot activation.)
+    // What it drew is told at each way out by hand: a guard that told it on leaving slowed
+    // the drawing of the curves below.
     LeggiText1();
     if (OX.isBlank())
         return tellNews();
@@ -232,7 +247,7 @@ void Form4::CALCOLA()
                                Miocolor + 2, run.cancelled()};
     m_description.blendRunDrawn({state, *constants, frame, levelLines, firstColour, end.end.steps,
                                  facts, std::move(drawn)});
-    m_walk.set(trackOf(plot::CurveKind::Blend));
+    m_keys->walkLastRun();
 }
 
 void Form4::tellNews()
@@ -247,10 +262,8 @@ void Form4::tellNews()
 
 bool Form4::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && soundKey(watched, *static_cast<QKeyEvent*>(event)))
-        return true;
-    if (watched == m_drawing && event->type() == QEvent::KeyPress &&
-        drawingKey(*static_cast<QKeyEvent*>(event)))
+    if (event->type() == QEvent::KeyPress &&
+        m_keys->keyPressed(*static_cast<QKeyEvent*>(event), watched == m_drawing))
         return true;
     return FormWindow::eventFilter(watched, event);
 }
@@ -259,140 +272,8 @@ bool Form4::event(QEvent* event)
 {
     // A student who leaves the window leaves its sound.
     if (event->type() == QEvent::WindowDeactivate)
-        m_player.stop();
+        m_keys->stopSound();
     return FormWindow::event(event);
-}
-
-bool Form4::soundKey(QObject* watched, const QKeyEvent& key)
-{
-    const bool hearKey =
-        watched == m_drawing && key.key() == Qt::Key_H && key.modifiers() == Qt::NoModifier;
-    // H held down goes on with the sound it started.
-    if (hearKey && key.isAutoRepeat())
-        return true;
-    m_player.stop();
-    if (hearKey)
-        hear();
-    return hearKey;
-}
-
-void Form4::hear()
-{
-    const plot::CurveTrack& track = m_walk.track();
-    if (track.dots() == 0) {
-        m_announcer.announce(plot::emptyWalkText(track.kind()));
-        return;
-    }
-    m_player.play(plot::soundOf(track));
-}
-
-void Form4::hearDot(const plot::CurveTrack& track, std::uint64_t dot)
-{
-    m_player.play(plot::toneOf(track, track.dot(dot)));
-}
-
-bool Form4::drawingKey(const QKeyEvent& key)
-{
-    // With a modifier a key is the menu's or the window's.
-    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    using plot::WalkMove;
-    switch (key.key()) {
-    case Qt::Key_Left:
-        walk(WalkMove::Back);
-        return true;
-    case Qt::Key_Right:
-        walk(WalkMove::Forward);
-        return true;
-    case Qt::Key_Home:
-        walk(WalkMove::First);
-        return true;
-    case Qt::Key_End:
-        walk(WalkMove::Last);
-        return true;
-    case Qt::Key_PageUp:
-        walk(WalkMove::BackTen);
-        return true;
-    case Qt::Key_PageDown:
-        walk(WalkMove::ForwardTen);
-        return true;
-    case Qt::Key_Up:
-        switchCurve(-1);
-        return true;
-    case Qt::Key_Down:
-        switchCurve(1);
-        return true;
-    case Qt::Key_E:
-    case Qt::Key_P:
-    case Qt::Key_L:
-        tellAtDot(key.key());
-        return true;
-    case Qt::Key_S:
-        m_announcer.announce(m_description.summary());
-        return true;
-    case Qt::Key_D:
-        m_announcer.announce(m_description.text());
-        return true;
-    default:
-        return false;
-    }
-}
-
-void Form4::walk(plot::WalkMove move)
-{
-    const plot::CurveTrack& track = m_walk.track();
-    const std::optional<std::uint64_t> at = m_walk.move(move);
-    if (!at) {
-        m_announcer.announce(plot::emptyWalkText(track.kind()));
-        return;
-    }
-    const plot::Position position = track.frame().toDrawing(track.dot(*at).at);
-    m_drawing->showMarker(position.x, position.y);
-    const plot::WalkCues cues = m_walk.cues(*at);
-    m_announcer.announce(track.kind() == plot::CurveKind::Blend
-                             ? plot::walkStepText(*at, track.dots(), track.blendStep(*at), cues)
-                             : plot::curveDotText(track, *at, cues));
-    hearDot(track, *at);
-}
-
-void Form4::switchCurve(int by)
-{
-    constexpr int kCurves = 3;
-    const int now = static_cast<int>(m_walk.track().kind());
-    m_walk.set(trackOf(static_cast<plot::CurveKind>((now + by + kCurves) % kCurves)));
-    m_drawing->clearMarker();
-    m_announcer.announce(plot::switchText(m_walk.track()));
-}
-
-plot::CurveTrack Form4::trackOf(plot::CurveKind kind) const
-{
-    if (kind == plot::CurveKind::Blend) {
-        const plot::BlendRecord* run = m_description.lastRun();
-        return run ? plot::CurveTrack::blend(*run) : plot::CurveTrack::none(kind);
-    }
-    const plot::FrameRecord* curves = m_description.lastCurves();
-    if (!curves)
-        return plot::CurveTrack::none(kind);
-    return kind == plot::CurveKind::Ellipse ? plot::CurveTrack::ellipse(*curves)
-                                            : plot::CurveTrack::parabola(*curves);
-}
-
-void Form4::tellAtDot(int key)
-{
-    const plot::CurveTrack& track = m_walk.track();
-    const std::optional<std::uint64_t> at = m_walk.at();
-    const plot::BlendRecord* run = m_description.lastRun();
-    if (track.kind() != plot::CurveKind::Blend)
-        return m_announcer.announce(plot::onlyOnBlendText());
-    if (!at || !run)
-        return m_announcer.announce(plot::noDotChosenText());
-    const plot::BlendStep step = track.blendStep(*at);
-    if (key == Qt::Key_E)
-        return m_announcer.announce(plot::ellipsePointText(step, track.frame()));
-    if (key == Qt::Key_P)
-        return m_announcer.announce(plot::parabolaPointText(step, track.frame()));
-    m_announcer.announce(
-        plot::levelLineText(step, run->levelLines && plot::LevelLineCadence::atDotIndex(*at)));
 }
 
 void Form4::Command1_Click()
@@ -404,7 +285,7 @@ void Form4::Command2_Click()
 {
     surface().Cls();
     m_drawing->clearMarker();
-    m_walk.set(plot::CurveTrack());
+    m_keys->forgetWalk();
     m_description.cleared();
     Form_Activate();
 }

@@ -5,19 +5,18 @@
 #include "explore/curve_track.h"
 #include "explore/meetings.h"
 #include "explore/plot_description.h"
-#include "explore/walk.h"
 #include "palette/palette.h"
+#include "plot/plot_keys.h"
 #include "screen_reader/announcer.h"
 #include "shell/form_window.h"
 #include "shell/value_cell.h"
-#include "sound/player.h"
 #include "sound/sink.h"
 #include "surface/drawing_area.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
-class QKeyEvent;
 class QLineEdit;
 
 namespace velmora {
@@ -47,34 +46,25 @@ public:
 
     // The curve the walk goes along: the last blend run, or the last activation's ellipse
     // or parabola.
-    const plot::CurveTrack& walkedTrack() const { return m_walk.track(); }
+    const plot::CurveTrack& walkedTrack() const { return m_keys->walkedTrack(); }
 
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The plot's menu: the figure saved, copied or printed, drawn again from its records.
+    void addFigureMenu();
+    // The commands, the captions and the fields of O', in focus order.
+    void buildControls();
+    void placeControls();
+    // The captions named after their fields, the drawing described, the keys and the clicks
+    // sent where they are handled.
+    void wireControls();
     Surface& surface() { return m_drawing->surface(); }
     // What the last action drew, told to a screen reader once the action is over; the
     // drawing's description tells all that is on it.
     void tellNews();
-    // The keys of the focused drawing, all of them here: the walk, the switch of curve,
-    // what lies at the walk's dot, the summary and the history.
-    bool drawingKey(const QKeyEvent& key);
-    // A step of the walk along the walked curve.
-    void walk(plot::WalkMove move);
-    // Up and Down: the previous or the next of the blend curve, the ellipse and the parabola.
-    void switchCurve(int by);
-    plot::CurveTrack trackOf(plot::CurveKind kind) const;
-    // E, P and L: the ellipse point, the parabola point and the level line of the blend
-    // step the walk stands on.
-    void tellAtDot(int key);
-    // The sound of the drawing's keys: any key stops what plays, and H on the drawing plays
-    // the walked curve. True when the key was H.
-    bool soundKey(QObject* watched, const QKeyEvent& key);
-    void hear();
-    // The tone of one dot of the walk.
-    void hearDot(const plot::CurveTrack& track, std::uint64_t dot);
     // The constants of a blend run, or none while any of them is not a number: an
     // activation stopped at a refused O', or copied a refused entry, or none has yet set
     // the plot centre.
@@ -103,12 +93,9 @@ private:
     // What is on the drawing since its last clear: drawn again for a file, told to a
     // screen reader, walked along.
     plot::PlotDescription m_description;
-    plot::Walk m_walk;
-    // The sound's own news, on a notification of its own: told from the player's thread
-    // just after a step was told, it leaves the step's words in place.
-    Announcer m_soundNews;
-    // Last, so that its thread ends before anything it tells of goes.
-    sound::Player m_player;
+    // The drawing's keys: the walk, what lies at its dot, and the sound. Last, so that the
+    // sound's thread ends before anything it tells of goes.
+    std::unique_ptr<PlotKeys> m_keys;
 };
 
 } // namespace velmora

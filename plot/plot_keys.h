@@ -1,0 +1,74 @@
+#pragma once
+
+#include "explore/curve_track.h"
+#include "explore/plot_description.h"
+#include "explore/walk.h"
+#include "screen_reader/announcer.h"
+#include "sound/player.h"
+#include "sound/sink.h"
+
+#include <cstdint>
+
+class QKeyEvent;
+class QWidget;
+
+namespace velmora {
+
+class DrawingArea;
+
+// The keys of the plot's drawing, for a student who cannot see it: the walk dot by dot along
+// the blend curve, the ellipse or the parabola, with a ring round the walked dot; what lies
+// at that dot; the summary and the whole description; and the walked curve heard. It reads
+// what is on the drawing from the window's description and speaks with the window's
+// announcer; the sound's own news go on a notification of their own.
+class PlotKeys {
+public:
+    // The sounds go to the sinks that sound opens; that none opens is told on the window.
+    PlotKeys(QWidget& window, DrawingArea& drawing, Announcer& announcer,
+             const plot::PlotDescription& description, sound::SinkFactory sound);
+
+    // A key pressed on one of the window's controls, or on the drawing: any key stops the
+    // sound. True when the key was the drawing's and nothing else should have it.
+    bool keyPressed(const QKeyEvent& key, bool onDrawing);
+    // What plays stops at once.
+    void stopSound();
+    // The walk goes along the last blend run, standing on none of its dots yet.
+    void walkLastRun();
+    // The drawing was cleared: there is nothing to walk along.
+    void forgetWalk();
+
+    // The curve the walk goes along: the last blend run, or the last activation's ellipse
+    // or parabola.
+    const plot::CurveTrack& walkedTrack() const { return m_walk.track(); }
+
+private:
+    // The sound of the keys: any key stops what plays, and H on the drawing plays the walked
+    // curve. True when the key was H.
+    bool soundKey(const QKeyEvent& key, bool onDrawing);
+    void hear();
+    // The tone of one dot of the walk.
+    void hearDot(const plot::CurveTrack& track, std::uint64_t dot);
+    // The walk, the switch of curve, what lies at the walk's dot, the summary and the
+    // description.
+    bool drawingKey(const QKeyEvent& key);
+    // A step of the walk along the walked curve.
+    void walk(plot::WalkMove move);
+    // Up and Down: the previous or the next of the blend curve, the ellipse and the parabola.
+    void switchCurve(int by);
+    plot::CurveTrack trackOf(plot::CurveKind kind) const;
+    // E, P and L: the ellipse point, the parabola point and the level line of the blend
+    // step the walk stands on.
+    void tellAtDot(int key);
+
+    DrawingArea& m_drawing;
+    Announcer& m_announcer;
+    const plot::PlotDescription& m_description;
+    plot::Walk m_walk;
+    // The sound's own news, on a notification of its own: told from the player's thread
+    // just after a step was told, it leaves the step's words in place.
+    Announcer m_soundNews;
+    // Last, so that its thread ends before anything it tells of goes.
+    sound::Player m_player;
+};
+
+} // namespace velmora
