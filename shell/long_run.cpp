@@ -17,8 +17,21 @@
 namespace velmora {
 
 namespace {
+
 constexpr int kProgressSteps = 1000;
+
+LongRun::World& programWorld()
+{
+    static LongRun::World world;
+    return world;
 }
+
+LongRun::World worldOfTheProgram()
+{
+    return programWorld().nanoseconds ? programWorld() : LongRun::World::live();
+}
+
+} // namespace
 
 LongRun::World LongRun::World::live()
 {
@@ -36,8 +49,13 @@ LongRun::World LongRun::World::live()
     };
 }
 
+LongRun::World LongRun::setProgramWorld(World world)
+{
+    return std::exchange(programWorld(), std::move(world));
+}
+
 LongRun::LongRun(QWidget* window, ActivationTracker& activation)
-    : LongRun(window, activation, World::live())
+    : LongRun(window, activation, worldOfTheProgram())
 {
 }
 
@@ -54,15 +72,18 @@ LongRun::~LongRun()
     // The keyboard goes back to the window the run drew in. A window manager would hand it
     // back as the dialog goes, but not every platform has one (and the offscreen one
     // leaves no window active at all); when the user had gone to another application
-    // meanwhile, the dialog was not active and nothing is taken from there.
-    const bool hadTheKeyboard = m_dialog->isActiveWindow();
+    // meanwhile, the dialog was not active and nothing is taken from there. "Annulla" has
+    // already hidden it: what counts then is whether it had the keyboard as the user
+    // cancelled.
+    const bool hadTheKeyboard =
+        m_dialog->isVisible() ? m_dialog->isActiveWindow() : m_dialogHadTheKeyboard;
     m_dialog->close();
     m_activation.resume();
     if (hadTheKeyboard && m_window && m_window->window()->isVisible())
         m_window->window()->activateWindow();
 }
 
-bool LongRun::check(double fraction)
+bool LongRun::showProgressAndHandleEvents(double fraction)
 {
     // A step between two ticks must not undo the user's "Annulla".
     if (m_cancelled)
@@ -89,6 +110,7 @@ bool LongRun::check(double fraction)
     const double clamped = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
     m_dialog->setValue(static_cast<int>(clamped * (kProgressSteps - 1)));
     // The window's repaint and the user's "Annulla" wait in the event queue.
+    m_dialogHadTheKeyboard = m_dialog->isActiveWindow();
     m_world.handlePendingEvents();
     answerFollowingQuestions();
     m_cancelled = m_dialog->wasCanceled();

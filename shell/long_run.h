@@ -35,6 +35,13 @@ public:
         static World live();
     };
 
+    // The world of every run made without one of its own, as the windows and the drawing's
+    // menu make theirs: live() unless a test has put its own in place, so that the test
+    // decides when the dialog comes up and when "Annulla" is pressed. Replaces it (an empty
+    // World restores live()) and returns the previous one.
+    static World setProgramWorld(World world);
+
+    // In the program's world.
     LongRun(QWidget* window, ActivationTracker& activation);
     LongRun(QWidget* window, ActivationTracker& activation, World world);
     ~LongRun();
@@ -48,7 +55,7 @@ public:
     {
         if ((static_cast<std::uint64_t>(done) & (kStepsBetweenChecks - 1)) != 0)
             return !m_cancelled;
-        return check(done / total);
+        return showProgressAndHandleEvents(done / total);
     }
 
     bool cancelled() const { return m_cancelled; }
@@ -59,7 +66,10 @@ public:
 private:
     static constexpr std::uint64_t kStepsBetweenChecks = 4096; // a power of two
 
-    bool check(double fraction);
+    // Looks at the clock: once the run has gone on long enough puts up the dialog, and at
+    // every tick from then on shows how far the run has come and handles the pending events.
+    // False once the user has cancelled.
+    bool showProgressAndHandleEvents(double fraction);
     void answerFollowingQuestions();
     std::int64_t elapsedNs() const { return m_world.nanoseconds() - m_started; }
 
@@ -80,6 +90,8 @@ private:
     std::int64_t m_lastEvents = 0;
     std::unique_ptr<QProgressDialog> m_dialog;
     bool m_cancelled = false;
+    // Whether the dialog had the keyboard as the last tick began.
+    bool m_dialogHadTheKeyboard = false;
     bool m_conversing = false;
 };
 

@@ -1,19 +1,20 @@
 #pragma once
 
-// Answering the toolkit's modal dialogs from a test, once they are up.
+// Answering the toolkit's modal dialogs from a test, once they are up, through what the
+// toolkit documents of them.
 #include <QApplication>
-#include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
-#include <QLineEdit>
-#include <QTest>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <functional>
 
 namespace velmora::test {
 
-// Answers the next modal dialog of the kind once it is up: answer gets it while it is open.
-template <class Dialog> void whenUp(std::function<void(Dialog&)> answer)
+// Answers the next modal dialog of the kind once it is shown: answer gets it while it is
+// open.
+template <class Dialog> void answerWhenShown(std::function<void(Dialog&)> answer)
 {
     auto* timer = new QTimer;
     timer->setInterval(20);
@@ -27,20 +28,44 @@ template <class Dialog> void whenUp(std::function<void(Dialog&)> answer)
     timer->start();
 }
 
-// The file dialog's answer: a name typed, and a type chosen first if given.
-inline void typeIntoFileDialog(const QString& fileName, const QString& filter = {})
+// A type chosen in the file dialog as the user chooses it in the list of types: the dialog
+// shows it, and says which the user chose.
+inline void chooseFileType(QFileDialog& dialog, const QString& filter)
 {
-    whenUp<QFileDialog>([fileName, filter](QFileDialog& dialog) {
-        if (!filter.isEmpty()) {
-            auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-            // As the user's choice in the list of types.
-            types->setCurrentIndex(types->findText(filter));
-            emit types->activated(types->currentIndex());
-            emit types->textActivated(filter);
-        }
-        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        name->setText(fileName);
-        QTest::keyClick(name, Qt::Key_Return);
+    dialog.selectNameFilter(filter);
+    emit dialog.filterSelected(filter);
+}
+
+// The file named in the dialog, as if typed in its field: from the nearest folder of its
+// path that is there, since the dialog cannot show one that is not.
+inline void nameTheFile(QFileDialog& dialog, const QString& fileName)
+{
+    QString folder = QFileInfo(fileName).absolutePath();
+    while (!QFileInfo(folder).isDir())
+        folder = QFileInfo(folder).absolutePath();
+    // The toolkit leaves alone a name the user is typing: nobody is typing now.
+    if (QWidget* typing = dialog.focusWidget())
+        typing->clearFocus();
+    dialog.setDirectory(folder);
+    dialog.selectFile(QDir(folder).relativeFilePath(fileName));
+}
+
+// Accepted as by its button or the Return key: the dialog's own accept, which the file
+// dialog overrides (out of reach under its own name) to check the name first.
+inline void acceptDialog(QDialog& dialog)
+{
+    dialog.accept();
+}
+
+// The file dialog's answer: a type chosen first if given, the file named, and the dialog
+// accepted as by the Return key.
+inline void chooseInFileDialog(const QString& fileName, const QString& filter = {})
+{
+    answerWhenShown<QFileDialog>([fileName, filter](QFileDialog& dialog) {
+        if (!filter.isEmpty())
+            chooseFileType(dialog, filter);
+        nameTheFile(dialog, fileName);
+        acceptDialog(dialog);
     });
 }
 

@@ -35,10 +35,12 @@ namespace velmora::test {
 
 // The program up to the plot: the calibration moved to the ratio 0.75, the entry's
 // constants with BETA0 as given, the plot drawn once; at the plot window's size if one is
-// given ("Cancella e riprendi" draws it again there).
-class Road {
+// given ("Cancella e riprendi" draws it again there). Its long runs see a clock that stands
+// still, so that no progress dialog comes up on a slow machine either, unless a test puts a
+// clock of its own in place.
+class ProgramAtPlot {
 public:
-    explicit Road(const QString& beta0 = QStringLiteral("170"), QSize plotSize = QSize())
+    explicit ProgramAtPlot(const QString& beta0 = QStringLiteral("170"), QSize plotSize = QSize())
     {
         program.Show(program.form2());
         QVERIFY(test::waitForActivation(&program.form2()));
@@ -47,7 +49,7 @@ public:
         QVERIFY(test::waitForActivation(&program.form3()));
         program.form3().findChild<QLineEdit*>(QStringLiteral("Text6"))->setText(beta0);
         program.form3().Command2_Click();
-        // A long run draws inside the wait, with its progress dialog active over the plot.
+        // A long run draws inside the wait.
         QVERIFY(test::waitForActivation(&program.form4(), test::kRunDrawnInsideWaitMs));
         if (plotSize.isValid()) {
             program.form4().showNormal();
@@ -75,6 +77,9 @@ public:
 
     test::MessageRecorder messages;
     Program program;
+
+private:
+    ProgramClock m_stillClock;
 };
 
 // What draw draws on a bare surface, and again into a sink from the state it began in:

@@ -3,14 +3,19 @@
 #include "messages/message_box.h"
 #include "shell/activation.h"
 #include "shell/form_window.h"
+#include "shell/long_run.h"
 #include "shell/navigation.h"
 #include "surface/surface.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QTest>
 
+#include <cstdint>
 #include <functional>
 #include <variant>
 
@@ -27,6 +32,58 @@ inline bool waitForActivation(FormWindow* window, int timeoutMs = 5000)
 // How long a wait for a window may take when a long run is drawn inside it (an activation's
 // run with its progress dialog): seconds in the sanitized build on a loaded machine.
 inline constexpr int kRunDrawnInsideWaitMs = 120'000;
+
+// While it lives, every long run of the program reads this clock rather than the real one,
+// so that where in a run the progress dialog comes up and at which steps the run handles
+// events is a matter of steps, never of the machine's speed. A run looks at the clock as it
+// starts and then once every 4096 steps, and the clock moves on by msPerLook at each look:
+// at LongRun::kEventsEveryMs the dialog comes up a few looks into a run and every look after
+// it is a tick; at a millisecond, a few hundred looks in, with a tick every few dozen; a
+// clock that stands still never puts it up. A tick handles the toolkit's pending events (the
+// window's repaint), after what atTick does, such as pressing "Annulla". No screen reader
+// asks anything.
+class ProgramClock {
+public:
+    explicit ProgramClock(std::int64_t msPerLook = 0)
+        : m_msPerLook(msPerLook), m_previous(LongRun::setProgramWorld({
+                                      [this] { return m_now += m_msPerLook * 1'000'000; },
+                                      [this] {
+                                          ++ticks;
+                                          if (atTick)
+                                              atTick();
+                                          QCoreApplication::processEvents();
+                                      },
+                                      [] { return false; },
+                                      [] { return false; },
+                                  }))
+    {
+    }
+    ~ProgramClock() { LongRun::setProgramWorld(std::move(m_previous)); }
+    ProgramClock(const ProgramClock&) = delete;
+    ProgramClock& operator=(const ProgramClock&) = delete;
+
+    // Runs before the events of every tick; ticks counts them, this one included.
+    std::function<void()> atTick;
+    int ticks = 0;
+
+private:
+    std::int64_t m_msPerLook;
+    std::int64_t m_now = 0;
+    LongRun::World m_previous;
+};
+
+// "Annulla" clicked on the progress dialog of a long run over the window, once it is the
+// active window, as it is in front of the user.
+inline void pressAnnulla(QWidget& window)
+{
+    auto* dialog = window.findChild<QProgressDialog*>();
+    QVERIFY(dialog && dialog->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    auto* annulla = dialog->findChild<QPushButton*>();
+    QVERIFY(annulla);
+    QCOMPARE(annulla->text(), QStringLiteral("Annulla"));
+    annulla->click();
+}
 
 // A number to the last bit: enough digits that reading it back gives the same double.
 inline QString exact(double value)

@@ -319,7 +319,7 @@ void TestAccessibility::messageBoxGivesItsPromptOnce()
     const QString prompt = QStringLiteral("Asse Magg.di A non è un numero");
     QString description = QStringLiteral("(the box did not open)");
     QStringList texts;
-    velmora::test::whenUp<QMessageBox>([&](QMessageBox& box) {
+    velmora::test::answerWhenShown<QMessageBox>([&](QMessageBox& box) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
         description = accessible->text(QAccessible::Description);
         for (int i = 0; i < accessible->childCount(); ++i) {

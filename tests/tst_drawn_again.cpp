@@ -18,10 +18,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 
 using namespace velmora;
 
@@ -80,7 +78,7 @@ public:
         drawingOf(program.form4()).surface().setDeviceRecorder(&plot);
     }
 
-    // The road to the plot: the calibration at 0.75, the entry with BETA0, AVANTI.
+    // On to the plot: the calibration at 0.75, the entry with BETA0, AVANTI.
     void toThePlot(const QString& beta0)
     {
         program.Show(program.form2());
@@ -106,20 +104,23 @@ public:
     {
         program.form4().findChild<CommandButton*>(QLatin1String(button))->click();
     }
-    // The next long run cancelled as soon as its progress dialog is up.
+    // "Annulla" pressed at the second tick of the next run long enough for the progress
+    // dialog, which comes up at the first.
     void cancelNextRun()
     {
-        auto* poll = new QTimer(&program.form4());
-        QObject::connect(poll, &QTimer::timeout, poll, [this, poll] {
-            if (auto* dialog = program.form4().findChild<QProgressDialog*>();
-                dialog && dialog->isVisible()) {
-                dialog->cancel();
-                poll->deleteLater();
-            }
-        });
-        poll->start(20);
+        clock.atTick = [this, at = clock.ticks + 2] {
+            if (clock.ticks != at)
+                return;
+            test::pressAnnulla(program.form4());
+            cancelled = true;
+        };
     }
 
+    // A run goes on for a couple of million steps before its dialog comes up, and then has a
+    // tick every couple of hundred thousand: most runs of the table come and go without one,
+    // the hundred million steps of the cancelled run have one.
+    test::ProgramClock clock{1};
+    bool cancelled = false;
     test::MessageRecorder messages;
     Program program;
     std::vector<DeviceOp> calibration;
@@ -230,6 +231,7 @@ void DrawnAgainTest::equalsDrawn()
     const QString difference = firstDifference(figure->elements, drawn);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     QCOMPARE(session.messages.messages(), QStringList());
+    QCOMPARE(session.cancelled, steps.contains(QStringLiteral("cancel")));
 }
 
 QTEST_MAIN(DrawnAgainTest)

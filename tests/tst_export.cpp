@@ -40,7 +40,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <sys/fsuid.h>
 #include <unistd.h>
@@ -151,7 +150,7 @@ void ExportTest::pngIsTheBackingImage()
 {
     QFETCH(QString, window);
     QFETCH(qreal, ratio);
-    Road road(QStringLiteral("170"), QSize(900, 600));
+    ProgramAtPlot atPlot(QStringLiteral("170"), QSize(900, 600));
     const QString file = m_folder.filePath(QStringLiteral("backing.png"));
     QImage expected;
     QRgb background = 0;
@@ -171,9 +170,9 @@ void ExportTest::pngIsTheBackingImage()
         device = QSize(640, 400);
     } else {
         QWidget& form = window == QLatin1String("Form2")
-                            ? static_cast<QWidget&>(road.program.form2())
-                            : road.program.form4();
-        const Surface& surface = Road::drawingOf(form).surface();
+                            ? static_cast<QWidget&>(atPlot.program.form2())
+                            : atPlot.program.form4();
+        const Surface& surface = ProgramAtPlot::drawingOf(form).surface();
         QCOMPARE(saveFigure(figureOf(surface), file), QString());
         expected = surface.image();
         background = surface.background();
@@ -206,13 +205,13 @@ void ExportTest::vectorFilesShowTheScreen()
     QFETCH(QString, window);
     QFETCH(bool, levelLines);
     QFETCH(int, format);
-    Road road;
+    ProgramAtPlot atPlot;
     if (levelLines)
-        road.levelLines();
-    QWidget& form = window == QLatin1String("Form2") ? static_cast<QWidget&>(road.program.form2())
-                                                     : road.program.form4();
-    const Surface& surface = Road::drawingOf(form).surface();
-    const Figure figure = Road::figureOf(form);
+        atPlot.levelLines();
+    QWidget& form = window == QLatin1String("Form2") ? static_cast<QWidget&>(atPlot.program.form2())
+                                                     : atPlot.program.form4();
+    const Surface& surface = ProgramAtPlot::drawingOf(form).surface();
+    const Figure figure = ProgramAtPlot::figureOf(form);
     const auto kind = FigureFormat(format);
     const QString file = m_folder.filePath(
         kind == FigureFormat::Svg ? QStringLiteral("drawing.svg") : QStringLiteral("drawing.pdf"));
@@ -358,10 +357,10 @@ void ExportTest::millionStepRunGivesAFewMegabytes()
 {
     // BETA0 10^6 on a full HD screen: the activation's blend curve and one run with level
     // lines over it, a million steps each.
-    Road road(QStringLiteral("1000000"), QSize(1920, 1080));
-    road.levelLines();
-    QCOMPARE(road.program.form4().size(), QSize(1920, 1080));
-    const Figure figure = Road::figureOf(road.program.form4());
+    ProgramAtPlot atPlot(QStringLiteral("1000000"), QSize(1920, 1080));
+    atPlot.levelLines();
+    QCOMPARE(atPlot.program.form4().size(), QSize(1920, 1080));
+    const Figure figure = ProgramAtPlot::figureOf(atPlot.program.form4());
     const qsizetype svg = svgOf(figure).size();
     const qsizetype pdf = pdfOf(figure).size();
     QVERIFY2(svg < 8'000'000, qPrintable(QStringLiteral("SVG of %1 bytes").arg(svg)));
@@ -396,17 +395,17 @@ void ExportTest::savedThroughTheDialog()
     QFETCH(QString, filter);
     QFETCH(QString, saved);
     QFETCH(QByteArray, starts);
-    Road road;
-    Form4& form4 = road.program.form4();
-    const QImage before = Road::drawingOf(form4).surface().image().copy();
-    const std::int16_t colour = road.program.form3().Miocolor();
+    ProgramAtPlot atPlot;
+    Form4& form4 = atPlot.program.form4();
+    const QImage before = ProgramAtPlot::drawingOf(form4).surface().image().copy();
+    const std::int16_t colour = atPlot.program.form3().Miocolor();
     const QString folder =
         m_folder.filePath(QStringLiteral("dialog-") + QString::number(qHash(typed)));
     QVERIFY(QDir().mkpath(folder));
 
-    typeIntoFileDialog(QDir(folder).filePath(typed), filter);
-    Road::menuOf(form4).saveAction()->trigger();
-    QCOMPARE(road.messages.messages(), QStringList());
+    chooseInFileDialog(QDir(folder).filePath(typed), filter);
+    ProgramAtPlot::menuOf(form4).saveAction()->trigger();
+    QCOMPARE(atPlot.messages.messages(), QStringList());
     QFile file(QDir(folder).filePath(saved));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(everythingIn(folder).join(u' ')));
     QVERIFY(file.read(starts.size()) == starts);
@@ -415,8 +414,8 @@ void ExportTest::savedThroughTheDialog()
     // No activation ran: the plot would have been drawn again in the next colour. (The
     // window system's activation as the dialog closes is tested in a real X session.)
     QTest::qWait(50);
-    QCOMPARE(road.program.form3().Miocolor(), colour);
-    QCOMPARE(Road::drawingOf(form4).surface().image(), before);
+    QCOMPARE(atPlot.program.form3().Miocolor(), colour);
+    QCOMPARE(ProgramAtPlot::drawingOf(form4).surface().image(), before);
 }
 
 void ExportTest::unwritableFileGivesTheMessageAndLeavesNothing_data()
@@ -445,11 +444,11 @@ void ExportTest::unwritableFileGivesTheMessageAndLeavesNothing()
     QFETCH(QString, folder);
     QFETCH(QString, reason);
     const QString kind = folder;
-    Road road;
-    Form4& form4 = road.program.form4();
-    const Surface& surface = Road::drawingOf(form4).surface();
+    ProgramAtPlot atPlot;
+    Form4& form4 = atPlot.program.form4();
+    const Surface& surface = ProgramAtPlot::drawingOf(form4).surface();
     const QImage before = surface.image().copy();
-    const std::vector<VectorElement> held = Road::figureOf(form4).elements;
+    const std::vector<VectorElement> held = ProgramAtPlot::figureOf(form4).elements;
     folder = m_folder.filePath(folderName);
     const bool full = kind.endsWith(QLatin1String("full"));
     if (kind != QLatin1String("missing"))
@@ -481,10 +480,10 @@ void ExportTest::unwritableFileGivesTheMessageAndLeavesNothing()
     const QString fileName = QDir(folder).filePath(QStringLiteral("grafico.svg"));
     {
         AsNobody nobody;
-        typeIntoFileDialog(fileName);
-        Road::menuOf(form4).saveAction()->trigger();
+        chooseInFileDialog(fileName);
+        ProgramAtPlot::menuOf(form4).saveAction()->trigger();
     }
-    QCOMPARE(road.messages.messages(),
+    QCOMPARE(atPlot.messages.messages(),
              QStringList{QStringLiteral("Impossibile salvare il file %1: %2")
                              .arg(QDir::toNativeSeparators(fileName), reason.arg(folder))});
     QVERIFY(!QFileInfo::exists(fileName));
@@ -496,7 +495,7 @@ void ExportTest::unwritableFileGivesTheMessageAndLeavesNothing()
         QCOMPARE(everythingIn(folder), QStringList());
     // Nothing of the drawing was lost.
     QCOMPARE(surface.image(), before);
-    QVERIFY(Road::figureOf(form4).elements == held);
+    QVERIFY(ProgramAtPlot::figureOf(form4).elements == held);
 }
 
 void ExportTest::nameOfAFolderIsRefused()
@@ -528,45 +527,46 @@ void ExportTest::imageThatCannotBeEncodedLeavesNothing()
 void ExportTest::cancelledExportWritesNothing()
 {
     // A long figure drawn again for its SVG under the progress dialog, given up by
-    // "Annulla": no file, no temporary file, and the drawing as it was.
-    Road road(QStringLiteral("10000000"));
-    Form4& form4 = road.program.form4();
-    const QImage before = Road::drawingOf(form4).surface().image().copy();
-    const std::int16_t colour = road.program.form3().Miocolor();
+    // "Annulla" at the dialog's second tick, well before its end: no file, no temporary
+    // file, and the drawing as it was.
+    ProgramAtPlot atPlot(QStringLiteral("100000"));
+    Form4& form4 = atPlot.program.form4();
+    const QImage before = ProgramAtPlot::drawingOf(form4).surface().image().copy();
+    const std::int16_t colour = atPlot.program.form3().Miocolor();
     const QString folder = m_folder.filePath(QStringLiteral("annullato"));
     QVERIFY(QDir().mkpath(folder));
-    bool cancelled = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = form4.findChild<QProgressDialog*>();
-        if (dialog && dialog->isVisible() && !cancelled) {
-            cancelled = true;
-            dialog->cancel();
-        }
-    });
-    poll.start(20);
-    typeIntoFileDialog(QDir(folder).filePath(QStringLiteral("grafico.svg")));
-    Road::menuOf(form4).saveAction()->trigger();
-    QVERIFY(cancelled);
+    ProgramClock clock(LongRun::kEventsEveryMs);
+    int dialogValue = -1;
+    clock.atTick = [&] {
+        if (clock.ticks != 2)
+            return;
+        dialogValue = form4.findChild<QProgressDialog*>()->value();
+        pressAnnulla(form4);
+    };
+    chooseInFileDialog(QDir(folder).filePath(QStringLiteral("grafico.svg")));
+    ProgramAtPlot::menuOf(form4).saveAction()->trigger();
+    QCOMPARE(clock.ticks, 2);
+    QVERIFY2(dialogValue > 0 && dialogValue < 999,
+             qPrintable(QStringLiteral("cancelled at %1 of 999").arg(dialogValue)));
     QCOMPARE(everythingIn(folder), QStringList());
-    QCOMPARE(road.messages.messages(), QStringList());
-    QCOMPARE(road.program.form3().Miocolor(), colour);
-    QCOMPARE(Road::drawingOf(form4).surface().image(), before);
+    QCOMPARE(atPlot.messages.messages(), QStringList());
+    QCOMPARE(atPlot.program.form3().Miocolor(), colour);
+    QCOMPARE(ProgramAtPlot::drawingOf(form4).surface().image(), before);
 }
 
 void ExportTest::copyLeavesTheSvgForLater()
 {
     // Ctrl+C puts the pixels and offers the SVG; the SVG pasted after the drawing has moved
     // on is the drawing as it was copied.
-    Road road;
-    Form4& form4 = road.program.form4();
-    const Figure copied = Road::figureOf(form4);
-    Road::menuOf(form4).copy();
-    road.levelLines();
+    ProgramAtPlot atPlot;
+    Form4& form4 = atPlot.program.form4();
+    const Figure copied = ProgramAtPlot::figureOf(form4);
+    ProgramAtPlot::menuOf(form4).copy();
+    atPlot.levelLines();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     QVERIFY(data->formats().contains(QStringLiteral("image/svg+xml")));
     QCOMPARE(data->data(QStringLiteral("image/svg+xml")), svgOf(copied));
-    QVERIFY(svgOf(copied) != svgOf(Road::figureOf(form4)));
+    QVERIFY(svgOf(copied) != svgOf(ProgramAtPlot::figureOf(form4)));
 }
 
 void ExportTest::savedMessageNamesTheFolder_data()
@@ -621,21 +621,21 @@ void ExportTest::saveAndCopyAreConfirmed()
     QFETCH(QString, command);
     QFETCH(QString, typed);
     QFETCH(QString, told);
-    Road road;
-    Form4& form4 = road.program.form4();
+    ProgramAtPlot atPlot;
+    Form4& form4 = atPlot.program.form4();
     QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(
         form4.findChild<QWidget*>(QStringLiteral("Announcement")));
     const QString news = notice->text(QAccessible::Name);
     QVERIFY(QDir::home().mkpath(QStringLiteral("Immagini")));
 
     if (command == QLatin1String("copy")) {
-        Road::menuOf(form4).copy();
+        ProgramAtPlot::menuOf(form4).copy();
     } else {
         if (typed.isEmpty())
-            whenUp<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+            answerWhenShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
         else
-            typeIntoFileDialog(QDir::home().filePath(typed));
-        Road::menuOf(form4).save();
+            chooseInFileDialog(QDir::home().filePath(typed));
+        ProgramAtPlot::menuOf(form4).save();
         // A desktop's window manager gives the window back as the dialog closes; the
         // offscreen platform leaves that to the program. The confirmation waits for it.
         form4.activateWindow();
@@ -646,10 +646,11 @@ void ExportTest::saveAndCopyAreConfirmed()
         QCOMPARE(notice->text(QAccessible::Name), news);
     } else {
         QTRY_COMPARE(notice->text(QAccessible::Name), told);
-        QCOMPARE(road.messages.messages(), QStringList());
+        QCOMPARE(atPlot.messages.messages(), QStringList());
     }
     // A file that could not be saved has its message box, and no confirmation.
-    QCOMPARE(road.messages.messages().size(), typed.startsWith(QLatin1String("mancante")) ? 1 : 0);
+    QCOMPARE(atPlot.messages.messages().size(),
+             typed.startsWith(QLatin1String("mancante")) ? 1 : 0);
 }
 
 void ExportTest::menuOnTheDrawing_data()
@@ -663,9 +664,9 @@ void ExportTest::menuOnTheDrawing_data()
 void ExportTest::menuOnTheDrawing()
 {
     QFETCH(QString, how);
-    Road road;
-    Form4& form4 = road.program.form4();
-    DrawingArea& area = Road::drawingOf(form4);
+    ProgramAtPlot atPlot;
+    Form4& form4 = atPlot.program.form4();
+    DrawingArea& area = ProgramAtPlot::drawingOf(form4);
     const QPoint at(600, 400);
     if (how == QLatin1String("mouse")) {
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, area.mapToGlobal(at));
@@ -677,7 +678,7 @@ void ExportTest::menuOnTheDrawing()
     } else {
         QTest::keyClick(&area, Qt::Key_F10, Qt::ShiftModifier);
     }
-    QMenu* menu = Road::menuOf(form4).menu();
+    QMenu* menu = ProgramAtPlot::menuOf(form4).menu();
     QVERIFY(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }));
     QStringList entries;
     for (const QAction* action : menu->actions())
@@ -694,15 +695,15 @@ void ExportTest::menuOnTheDrawing()
     // Opened by a key, the menu starts on its first command (what a screen reader then
     // says); by the mouse, on none.
     QCOMPARE(menu->activeAction(),
-             how == QLatin1String("mouse") ? nullptr : Road::menuOf(form4).saveAction());
+             how == QLatin1String("mouse") ? nullptr : ProgramAtPlot::menuOf(form4).saveAction());
     menu->close();
 }
 
 void ExportTest::ctrlCCopiesTheImageUnlessAFieldHasTheFocus()
 {
-    Road road;
-    Form4& form4 = road.program.form4();
-    const Figure figure = Road::figureOf(form4);
+    ProgramAtPlot atPlot;
+    Form4& form4 = atPlot.program.form4();
+    const Figure figure = ProgramAtPlot::figureOf(form4);
     QClipboard* clipboard = QGuiApplication::clipboard();
 
     // A button has the focus: the drawing goes to the clipboard, as an image and as SVG.
@@ -741,8 +742,8 @@ void ExportTest::printedFittedToThePage()
     QFETCH(int, orientation);
     QFETCH(QSize, pageAt50);
     QFETCH(QRect, drawingAt50);
-    Road road(QStringLiteral("170"), QSize(900, 600));
-    const Figure figure = Road::figureOf(road.program.form4());
+    ProgramAtPlot atPlot(QStringLiteral("170"), QSize(900, 600));
+    const Figure figure = ProgramAtPlot::figureOf(atPlot.program.form4());
     QCOMPARE(figure.deviceSize(), QSize(900, 600));
     const QString file = m_folder.filePath(QStringLiteral("printed.pdf"));
     QPrinter printer(QPrinter::HighResolution);
@@ -780,21 +781,21 @@ void ExportTest::printDialogClosingChangesNothing()
 {
     // The toolkit's print dialog over the plot, given up: nothing is printed and no
     // activation ran.
-    Road road;
-    Form4& form4 = road.program.form4();
-    const QImage before = Road::drawingOf(form4).surface().image().copy();
-    const std::int16_t colour = road.program.form3().Miocolor();
+    ProgramAtPlot atPlot;
+    Form4& form4 = atPlot.program.form4();
+    const QImage before = ProgramAtPlot::drawingOf(form4).surface().image().copy();
+    const std::int16_t colour = atPlot.program.form3().Miocolor();
     bool wasUp = false;
-    whenUp<QPrintDialog>([&](QPrintDialog& dialog) {
+    answerWhenShown<QPrintDialog>([&](QPrintDialog& dialog) {
         wasUp = true;
         dialog.reject();
     });
-    Road::menuOf(form4).printAction()->trigger();
+    ProgramAtPlot::menuOf(form4).printAction()->trigger();
     QVERIFY(wasUp);
     QTest::qWait(50);
-    QCOMPARE(road.program.form3().Miocolor(), colour);
-    QCOMPARE(Road::drawingOf(form4).surface().image(), before);
-    QCOMPARE(road.messages.messages(), QStringList());
+    QCOMPARE(atPlot.program.form3().Miocolor(), colour);
+    QCOMPARE(ProgramAtPlot::drawingOf(form4).surface().image(), before);
+    QCOMPARE(atPlot.messages.messages(), QStringList());
 }
 
 QTEST_MAIN(ExportTest)

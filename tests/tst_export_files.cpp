@@ -143,9 +143,9 @@ void ExportFilesTest::millionStepRunShowsTheScreen()
     // level lines' dots apart as on the screen, the blend curve over them.
     QFETCH(int, format);
     const auto kind = FigureFormat(format);
-    Road road(QStringLiteral("1000000"), QSize(1920, 1080));
-    road.levelLines();
-    const Figure figure = Road::figureOf(road.program.form4());
+    ProgramAtPlot atPlot(QStringLiteral("1000000"), QSize(1920, 1080));
+    atPlot.levelLines();
+    const Figure figure = ProgramAtPlot::figureOf(atPlot.program.form4());
     QCOMPARE(figure.deviceSize(), QSize(1920, 1080));
     const QString file = pathOf(m_folder, QStringLiteral("million"), kind);
     QCOMPARE(saveFigure(figure, file), QString());

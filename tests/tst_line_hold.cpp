@@ -225,6 +225,8 @@ void LineHoldTest::plotRunsLandAsDrawnAtOnce_data()
 {
     QTest::addColumn<Start>("start");
     QTest::addColumn<QStringList>("steps");
+    // Whether the runs go on under the progress dialog; else the clock stands still and none
+    // comes up, however slow the machine.
     QTest::addColumn<bool>("progressDialog");
 
     const auto with = [](auto change) {
@@ -244,10 +246,9 @@ void LineHoldTest::plotRunsLandAsDrawnAtOnce_data()
     QTest::newRow("BETA0 3333") << with([](Start& s) { s.ALFA0 = 3333; }) << levels << false;
     QTest::newRow("BETA0 1e5") << Start() << longRun("1e5") << false;
     QTest::newRow("BETA0 1e6") << Start() << longRun("1e6") << false;
-    // Long enough for the progress dialog, behind which the window repaints as it goes (the
+    // Under the progress dialog, behind which the window repaints at every tick (the
     // activation that takes the new BETA0 has one too).
-    // Long enough for the progress dialog and its repaints, however fast the run.
-    QTest::newRow("BETA0 2e7, repainted during the run") << Start() << longRun("2e7") << true;
+    QTest::newRow("BETA0 5e5, repainted during the run") << Start() << longRun("5e5") << true;
     QTest::newRow("ratio 0.55") << with([](Start& s) {
         s.Incr = 0.55;
         s.ALFA0 = 2e4;
@@ -286,11 +287,11 @@ void LineHoldTest::plotRunsLandAsDrawnAtOnce()
     QFETCH(Start, start);
     QFETCH(QStringList, steps);
     QFETCH(bool, progressDialog);
-    // The longest runs would record too many calls to keep.
-    const bool replayed = !steps.contains(QStringLiteral("beta0 2e7"));
+    // A run's dialog a few looks at the clock into it, and a tick at every look after.
+    test::ProgramClock clock(progressDialog ? LongRun::kEventsEveryMs : 0);
     std::vector<DrawOp> ops;
     const Session held = play(start, steps, true);
-    const Session plain = play(start, steps, false, replayed ? &ops : nullptr);
+    const Session plain = play(start, steps, false, &ops);
     QCOMPARE(held.messages, QStringList());
     QCOMPARE(plain.messages, QStringList());
     QCOMPARE(held.looks.size(), plain.looks.size());
@@ -301,12 +302,13 @@ void LineHoldTest::plotRunsLandAsDrawnAtOnce()
                             firstDifference(held.looks[i], plain.looks[i])));
     QVERIFY(held.mostHeld.lines > 0);
     QCOMPARE(plain.mostHeld.lines, 0);
-    if (progressDialog)
+    if (progressDialog) {
+        QVERIFY(clock.ticks > 0);
         QVERIFY(held.paintsDuringRuns > 0);
-    if (replayed) {
-        const QString difference = replay(plain, ops, 400, 7);
-        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        QVERIFY(plain.paintsDuringRuns > 0);
     }
+    const QString difference = replay(plain, ops, 400, 7);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 // Ten million steps of level lines, with a repaint (and so a write-out) only every few
@@ -314,9 +316,13 @@ void LineHoldTest::plotRunsLandAsDrawnAtOnce()
 // its room of lines and dots.
 void LineHoldTest::longRunKeepsTheHoldWithinItsBound()
 {
+    // The dialog a couple of million steps into a run, a tick every couple of hundred
+    // thousand after.
+    test::ProgramClock clock(1);
     const Session held = play(Start(), {"beta0 1e7", "cancella", "levels"}, true);
     QCOMPARE(held.looks.size(), 1);
     QCOMPARE(held.messages, QStringList());
+    QVERIFY(clock.ticks > 0);
     QCOMPARE(held.mostHeld.lines, 4096);
     QVERIFY(held.mostHeld.dots <= 32768);
 }

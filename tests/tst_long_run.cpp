@@ -1,6 +1,7 @@
 // The long run: when its progress dialog comes up and what it says, how often the run
-// handles pending events, how long a tick goes on answering a screen reader, and what
-// "Annulla" keeps. The run sees a clock and an event pump of the test's own, so that no case
+// handles pending events, how long a tick goes on answering a screen reader, what
+// "Annulla" keeps, where the keyboard goes after the dialog, and the world of the runs the
+// program makes. The run sees a clock and an event pump of the test's own, so that no case
 // depends on how fast the machine is.
 #include "messages/message_box.h"
 #include "shell/activation.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWidget>
 
@@ -93,11 +95,12 @@ void cancelBy(Cancel how, QProgressDialog& dialog)
 }
 
 // A window whose activation draws a run long enough for the dialog, which is active
-// before the run ends.
+// before the run ends; cancelled by "Annulla" at the next tick if asked.
 class RunningWindow : public FormWindow {
 public:
-    explicit RunningWindow(test::StandAloneNavigation& navigation)
-        : FormWindow(navigation, QStringLiteral("A"), Opens::Normal), m_navigation(navigation)
+    RunningWindow(test::StandAloneNavigation& navigation, bool cancels)
+        : FormWindow(navigation, QStringLiteral("A"), Opens::Normal), m_navigation(navigation),
+          m_cancels(cancels)
     {
         resize(300, 200);
     }
@@ -105,17 +108,24 @@ public:
     {
         ++activations;
         FakeWorld fake;
-        fake.atTick = [] { QCoreApplication::processEvents(); };
+        fake.atTick = [&] {
+            QCoreApplication::processEvents();
+            if (m_cancels && fake.ticks == 2)
+                cancelBy(Cancel::Annulla, *progressDialog(*this));
+        };
         LongRun run(this, m_navigation.tracker, fake.world());
         fake.at(500);
         QVERIFY(run.keepGoing(4096, 1e9));
         dialogWasActive = QTest::qWaitForWindowActive(progressDialog(*this));
+        fake.at(550);
+        QCOMPARE(run.keepGoing(8192, 1e9), !m_cancels);
     }
     int activations = 0;
     bool dialogWasActive = false;
 
 private:
     test::StandAloneNavigation& m_navigation;
+    bool m_cancels;
 };
 
 } // namespace
@@ -140,7 +150,9 @@ private slots:
     void cancelKeepsWhatWasDone_data();
     void cancelKeepsWhatWasDone();
     void noActivationWhileTheDialogIsUp();
+    void keyboardGoesBackToTheWindowWithTheDialog_data();
     void keyboardGoesBackToTheWindowWithTheDialog();
+    void runsOfTheProgramSeeTheWorldPutInPlace();
 };
 
 void LongRunTest::initTestCase()
@@ -411,19 +423,68 @@ void LongRunTest::noActivationWhileTheDialogIsUp()
     QCOMPARE(window.activations, 1);
 }
 
+void LongRunTest::keyboardGoesBackToTheWindowWithTheDialog_data()
+{
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("the run ends") << false;
+    // "Annulla" hides the dialog before the run is over.
+    QTest::newRow("Annulla") << true;
+}
+
 void LongRunTest::keyboardGoesBackToTheWindowWithTheDialog()
 {
     // A run drawn by the window's activation, as the plot's is: the dialog goes while the
     // activation is still being handled. With no window manager to hand the keyboard back,
     // the window stayed inactive after it: keys went nowhere until the user clicked it.
+    QFETCH(bool, cancelled);
     test::StandAloneNavigation navigation;
-    RunningWindow window(navigation);
+    RunningWindow window(navigation, cancelled);
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitFor([&] { return window.dialogWasActive; }));
     QVERIFY(QTest::qWaitForWindowActive(&window));
     // Coming back to the window it left is no new activation.
     QCOMPARE(window.activations, 1);
+}
+
+void LongRunTest::runsOfTheProgramSeeTheWorldPutInPlace()
+{
+    // A run made without a world of its own, as the windows make theirs, sees the one put in
+    // place, until the previous one is put back.
+    QWidget window;
+    ActivationTracker activation;
+    FakeWorld fake;
+    LongRun::World previous = LongRun::setProgramWorld(fake.world());
+    // Whatever fails below, no later run sees this world once it has gone.
+    const auto liveAgain = qScopeGuard([] { LongRun::setProgramWorld({}); });
+    // Until then the program's runs saw the live world.
+    QVERIFY(!previous.nanoseconds);
+    {
+        LongRun run(&window, activation);
+        fake.at(499);
+        QVERIFY(run.keepGoing(4096, 1e9));
+        QVERIFY(!progressDialog(window));
+        fake.at(500);
+        QVERIFY(run.keepGoing(8192, 1e9));
+        QVERIFY(progressDialog(window));
+        QCOMPARE(fake.ticks, 1);
+    }
+    // Each run sees the world as it is: a second one starts on the clock where it stands.
+    {
+        LongRun run(&window, activation);
+        fake.at(999);
+        QVERIFY(run.keepGoing(4096, 1e9));
+        QVERIFY(!progressDialog(window));
+    }
+    const LongRun::World replaced = LongRun::setProgramWorld(std::move(previous));
+    QVERIFY(replaced.nanoseconds);
+    const int reads = fake.clockReads;
+    {
+        LongRun run(&window, activation);
+        QVERIFY(run.keepGoing(4096, 1e9));
+    }
+    QCOMPARE(fake.clockReads, reads);
+    QCOMPARE(fake.ticks, 1);
 }
 
 QTEST_MAIN(LongRunTest)

@@ -1,7 +1,7 @@
-// The save dialog of the drawings (on the road to the plot, the calibration at 0,75): a second
-// start of the program opens it in the folder and with the type of the last save; the names it
-// offers tell figures apart; its choices (the PNG's size, the crop, a transparent background) reach
-// the file; printing to a file proposes the last folder and the figure's name.
+// The save dialog of the drawings (the program driven to the plot, the calibration at 0,75): a
+// second start of the program opens it in the folder and with the type of the last save; the names
+// it offers tell figures apart; its choices (the PNG's size, the crop, a transparent background)
+// reach the file; printing to a file proposes the last folder and the figure's name.
 #include "app/program.h"
 #include "calibration/form2.h"
 #include "dialog_support.h"
@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
-#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
@@ -28,15 +27,18 @@
 #include <optional>
 
 using namespace velmora;
-using velmora::test::Road;
-using velmora::test::typeIntoFileDialog;
-using velmora::test::whenUp;
+using velmora::test::acceptDialog;
+using velmora::test::answerWhenShown;
+using velmora::test::chooseFileType;
+using velmora::test::chooseInFileDialog;
+using velmora::test::nameTheFile;
+using velmora::test::ProgramAtPlot;
 
 namespace {
 
 FigureMenu& menuOf(QWidget& window)
 {
-    return test::Road::menuOf(window);
+    return test::ProgramAtPlot::menuOf(window);
 }
 
 // What the save dialog shows when it comes up: its folder, its type and the name offered.
@@ -47,9 +49,9 @@ struct Offered {
 Offered offeredBy(FigureMenu& menu)
 {
     Offered offered;
-    whenUp<QFileDialog>([&](QFileDialog& dialog) {
+    answerWhenShown<QFileDialog>([&](QFileDialog& dialog) {
         offered = {dialog.directory().absolutePath(), dialog.selectedNameFilter(),
-                   dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text()};
+                   QFileInfo(dialog.selectedFiles().value(0)).fileName()};
         dialog.reject();
     });
     menu.save();
@@ -87,16 +89,16 @@ void SaveDialogTest::secondStartOpensTheLastFolderAndType()
     const QString folder = m_home.filePath(QStringLiteral("dispensa"));
     QVERIFY(QDir().mkpath(folder));
     {
-        Road road(QStringLiteral("170"));
-        typeIntoFileDialog(QDir(folder).filePath(QStringLiteral("figura")),
+        ProgramAtPlot atPlot(QStringLiteral("170"));
+        chooseInFileDialog(QDir(folder).filePath(QStringLiteral("figura")),
                            QStringLiteral("Disegno SVG (*.svg)"));
-        menuOf(road.program.form4()).save();
+        menuOf(atPlot.program.form4()).save();
         QVERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("figura.svg"))));
-        QCOMPARE(road.messages.messages(), QStringList());
+        QCOMPARE(atPlot.messages.messages(), QStringList());
     }
     // The program started again.
-    Road road(QStringLiteral("170"));
-    const Offered offered = offeredBy(menuOf(road.program.form4()));
+    ProgramAtPlot atPlot(QStringLiteral("170"));
+    const Offered offered = offeredBy(menuOf(atPlot.program.form4()));
     QCOMPARE(offered.folder, folder);
     QCOMPARE(offered.type, QStringLiteral("Disegno SVG (*.svg)"));
     QCOMPARE(offered.name, QStringLiteral("grafico-BETA0-170.svg"));
@@ -121,9 +123,9 @@ void SaveDialogTest::namesTellFiguresApart()
     QFETCH(QString, window);
     QFETCH(QString, beta0);
     QFETCH(QString, name);
-    Road road(beta0);
-    QWidget& form = window == QLatin1String("Form2") ? static_cast<QWidget&>(road.program.form2())
-                                                     : road.program.form4();
+    ProgramAtPlot atPlot(beta0);
+    QWidget& form = window == QLatin1String("Form2") ? static_cast<QWidget&>(atPlot.program.form2())
+                                                     : atPlot.program.form4();
     QVERIFY(offeredBy(menuOf(form)).name.startsWith(name + u'.'));
 }
 
@@ -131,24 +133,20 @@ void SaveDialogTest::choicesReachTheFile()
 {
     // Twice the screen's pixels, on nothing: the PNG is the drawing's size doubled, with an
     // alpha channel.
-    Road road(QStringLiteral("170"));
+    ProgramAtPlot atPlot(QStringLiteral("170"));
     const QString file = m_home.filePath(QStringLiteral("doppia.png"));
-    whenUp<QFileDialog>([&](QFileDialog& dialog) {
-        auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-        const QString transparent = QStringLiteral("Immagine PNG con sfondo trasparente (*.png)");
-        types->setCurrentIndex(types->findText(transparent));
-        emit types->textActivated(transparent);
+    answerWhenShown<QFileDialog>([&](QFileDialog& dialog) {
+        chooseFileType(dialog, QStringLiteral("Immagine PNG con sfondo trasparente (*.png)"));
         auto* size = dialog.findChild<QComboBox*>(QStringLiteral("pngScale"));
         QCOMPARE(size->currentIndex(), 0);
         QVERIFY(!dialog.findChild<QCheckBox*>(QStringLiteral("cropToDrawing"))->isChecked());
         size->setCurrentIndex(size->findData(2));
-        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        name->setText(file);
-        QTest::keyClick(name, Qt::Key_Return);
+        nameTheFile(dialog, file);
+        acceptDialog(dialog);
     });
-    menuOf(road.program.form4()).save();
+    menuOf(atPlot.program.form4()).save();
     const QImage saved(file);
-    const QSize area = road.program.form4()
+    const QSize area = atPlot.program.form4()
                            .findChild<DrawingArea*>(QStringLiteral("DrawingArea"))
                            ->surface()
                            .areaSize();
@@ -160,15 +158,15 @@ void SaveDialogTest::printingToAFileProposesTheLastFolder()
 {
     const QString folder = m_home.filePath(QStringLiteral("stampe"));
     QVERIFY(QDir().mkpath(folder));
-    Road road(QStringLiteral("170"));
-    typeIntoFileDialog(QDir(folder).filePath(QStringLiteral("prima.png")));
-    menuOf(road.program.form4()).save();
+    ProgramAtPlot atPlot(QStringLiteral("170"));
+    chooseInFileDialog(QDir(folder).filePath(QStringLiteral("prima.png")));
+    menuOf(atPlot.program.form4()).save();
     QString proposed;
-    whenUp<QPrintDialog>([&](QPrintDialog& dialog) {
+    answerWhenShown<QPrintDialog>([&](QPrintDialog& dialog) {
         proposed = dialog.printer()->outputFileName();
         dialog.reject();
     });
-    menuOf(road.program.form4()).print();
+    menuOf(atPlot.program.form4()).print();
     QCOMPARE(proposed, QDir(folder).filePath(QStringLiteral("grafico-BETA0-170.pdf")));
 }
 
