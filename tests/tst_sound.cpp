@@ -76,11 +76,11 @@ struct WavRecorder {
     std::vector<test::HeardSound> heard() const { return test::sounds(test::readWav(path())); }
 };
 
-// The road to the plot with the calibration at position 12 (a ratio of 0.75: the frame is
-// 75 across and 56.25 up from the centre), the constants typed into Form3 first.
-class SoundRoad {
+// The program on its way to the plot, with the calibration at position 12 (a ratio of 0.75: the
+// frame is 75 across and 56.25 up from the centre), the constants typed into Form3 first.
+class SoundedProgram {
 public:
-    explicit SoundRoad(sound::SinkFactory sink) : program(std::move(sink))
+    explicit SoundedProgram(sound::SinkFactory sink) : program(std::move(sink))
     {
         program.Show(program.form2());
         QVERIFY(test::waitForActivation(&program.form2()));
@@ -200,9 +200,9 @@ void SoundTest::runHeardFromTheWindow()
     QFETCH(QString, signs);
     QFETCH(int, highest);
     WavRecorder wav;
-    SoundRoad road(wav.factory());
-    road.plot(fields);
-    QTest::keyClick(road.drawing(), Qt::Key_H);
+    SoundedProgram session(wav.factory());
+    session.plot(fields);
+    QTest::keyClick(session.drawing(), Qt::Key_H);
     QVERIFY(wav.waitForEnds(1));
 
     const test::Recording recording = test::readWav(wav.path());
@@ -243,11 +243,11 @@ void SoundTest::runHeardFromTheWindow()
 void SoundTest::walkPlaysEachStep()
 {
     WavRecorder wav;
-    SoundRoad road(wav.factory());
-    road.plot({});
+    SoundedProgram session(wav.factory());
+    session.plot({});
     int ends = 0;
     for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_End}) {
-        QTest::keyClick(road.drawing(), key);
+        QTest::keyClick(session.drawing(), key);
         QVERIFY(wav.waitForEnds(++ends));
     }
     const std::vector<test::HeardSound> heard = wav.heard();
@@ -408,18 +408,18 @@ void SoundTest::noServerIsToldOnce()
     // The window tells it on a notification of its own, and the walk goes on speaking on
     // the other. Once the fourth sound asks for a sink, the third has been refused.
     opened = 0;
-    SoundRoad road(refused);
-    road.plot({});
-    QTest::keyClick(road.drawing(), Qt::Key_H);
-    QTRY_COMPARE(road.soundNews(), QStringLiteral("audio non disponibile"));
+    SoundedProgram session(refused);
+    session.plot({});
+    QTest::keyClick(session.drawing(), Qt::Key_H);
+    QTRY_COMPARE(session.soundNews(), QStringLiteral("audio non disponibile"));
     int asked = 1;
     for (const Qt::Key key : {Qt::Key_Right, Qt::Key_H, Qt::Key_Right}) {
-        QTest::keyClick(road.drawing(), key);
+        QTest::keyClick(session.drawing(), key);
         ++asked;
         QVERIFY(QTest::qWaitFor([&] { return opened == asked; }));
     }
     QCoreApplication::processEvents();
-    QCOMPARE(road.news(),
+    QCOMPARE(session.news(),
              QStringLiteral("passo 2 di 171, peso 0,02, x 15,3, y 0,8, sale, salto di 0,5"));
 }
 
@@ -431,7 +431,7 @@ void SoundTest::windowNeverWaitsForTheSound()
     bool answer = false;
     WavRecorder wav;
     sound::SinkFactory recording = wav.factory();
-    SoundRoad road([&] {
+    SoundedProgram session([&] {
         std::unique_lock lock(mutex);
         answered.wait(lock, [&] { return answer; });
         return recording();
@@ -446,13 +446,14 @@ void SoundTest::windowNeverWaitsForTheSound()
         answered.notify_all();
     };
     const auto answerAtLast = qScopeGuard(letAnswer);
-    road.plot({});
+    session.plot({});
     // H and the walk's keys all answer while the connection waits.
-    QTest::keyClick(road.drawing(), Qt::Key_H);
-    QTest::keyClick(road.drawing(), Qt::Key_Right);
-    QCOMPARE(road.news(), QStringLiteral("passo 1 di 171, peso 0,01, x 15,2, y 0,3, primo punto"));
-    QTest::keyClick(road.drawing(), Qt::Key_End);
-    QCOMPARE(road.news(),
+    QTest::keyClick(session.drawing(), Qt::Key_H);
+    QTest::keyClick(session.drawing(), Qt::Key_Right);
+    QCOMPARE(session.news(),
+             QStringLiteral("passo 1 di 171, peso 0,01, x 15,2, y 0,3, primo punto"));
+    QTest::keyClick(session.drawing(), Qt::Key_End);
+    QCOMPARE(session.news(),
              QStringLiteral("passo 171 di 171, peso 1,00, x 27,4, y 13,0, scende, ultimo punto"));
     letAnswer();
     // Once the server answers, the last key's tone is heard, the 171st dot's: the newer

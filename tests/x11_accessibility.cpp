@@ -22,22 +22,22 @@ namespace {
 // An accessibility event as a screen reader gets it: its kind, the control's name and,
 // for a selection, the selected range; for the focus, the range a screen reader then finds
 // selected.
-struct Told {
+struct HeardEvent {
     QAccessible::Event type;
     QString control;
     int start = 0;
     int end = 0;
 };
 
-QList<Told>& told()
+QList<HeardEvent>& heardEvents()
 {
-    static QList<Told> events;
+    static QList<HeardEvent> events;
     return events;
 }
 
 void recordEvent(QAccessibleEvent* event)
 {
-    Told heard{event->type(), event->object() ? event->object()->objectName() : QString()};
+    HeardEvent heard{event->type(), event->object() ? event->object()->objectName() : QString()};
     if (event->type() == QAccessible::TextSelectionChanged) {
         const auto* selection = static_cast<QAccessibleTextSelectionEvent*>(event);
         heard.start = selection->selectionStart();
@@ -47,7 +47,7 @@ void recordEvent(QAccessibleEvent* event)
             text && text->selectionCount() > 0)
             text->selection(0, &heard.start, &heard.end);
     }
-    told().append(heard);
+    heardEvents().append(heard);
 }
 
 // The events told while it lives go to a recorder in place of the screen reader.
@@ -55,17 +55,17 @@ class RecordedEvents {
 public:
     RecordedEvents() : m_previous(QAccessible::installUpdateHandler(recordEvent))
     {
-        told().clear();
+        heardEvents().clear();
     }
     ~RecordedEvents() { QAccessible::installUpdateHandler(m_previous); }
     RecordedEvents(const RecordedEvents&) = delete;
     RecordedEvents& operator=(const RecordedEvents&) = delete;
 
     // What was told of one control, in order.
-    static QList<Told> of(const QString& control)
+    static QList<HeardEvent> of(const QString& control)
     {
-        QList<Told> found;
-        for (const Told& event : told())
+        QList<HeardEvent> found;
+        for (const HeardEvent& event : heardEvents())
             if (event.control == control)
                 found.append(event);
         return found;
@@ -141,10 +141,10 @@ void AccessibilityX11Test::fieldToldWithItsSelection()
     if (auto* field = qobject_cast<QLineEdit*>(arriving))
         QCOMPARE(field->selectedText(), field->text());
     for (const QString& control : {from, to})
-        for (const Told& event : RecordedEvents::of(control))
+        for (const HeardEvent& event : RecordedEvents::of(control))
             QVERIFY2(event.type != QAccessible::TextSelectionChanged,
                      qPrintable(control + QStringLiteral("'s selection told apart")));
-    const QList<Told> events = RecordedEvents::of(to);
+    const QList<HeardEvent> events = RecordedEvents::of(to);
     QVERIFY(!events.isEmpty());
     QCOMPARE(events.constFirst().type, QAccessible::Focus);
     QCOMPARE(events.constFirst().start, 0);
