@@ -1,6 +1,6 @@
 #include "figure/figure_layers.h"
 
-#include "surface/raster.h"
+#include "raster/raster.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "figure/vector_sink.h"
 
-#include "surface/raster.h"
+#include "raster/raster.h"
 
 #include <algorithm>
 #include <array>

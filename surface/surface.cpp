@@ -1,6 +1,6 @@
 #include "surface/surface.h"
 
-#include "surface/raster.h"
+#include "raster/raster.h"
 
 #include <QtMath>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "surface/backing_image.h"
+#include "raster/backing_image.h"
+#include "raster/dot_batch.h"
+#include "raster/line_hold.h"
 #include "surface/canvas.h"
-#include "surface/dot_batch.h"
 #include "surface/drawing_state.h"
-#include "surface/line_hold.h"
 #include "surface/user_scale.h"
 
 #include <QImage>
@@ -56,7 +56,7 @@ struct DeviceOp {
 //
 // The backing image holds device pixels (the client area times the device pixel ratio);
 // pen widths are in logical pixels. Dots and lines are written into the image's pixels
-// directly (surface/raster.h), clipped in double precision, so a coordinate far outside
+// directly (raster/raster.h), clipped in double precision, so a coordinate far outside
 // the area costs nothing and a non-finite one draws nothing.
 //
 // Move-only: a copy would write into the pixels of the surface it was copied from. A

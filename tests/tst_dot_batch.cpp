@@ -1,8 +1,8 @@
 // The batch of dots that PSet fills, checked on a plain buffer of rows: whatever the pen,
 // the scale and the positions, written a batch at a time it leaves every pixel, inside the
 // view and around it, as the dots written one by one, in the order they came, leave it.
-#include "surface/dot_batch.h"
-#include "surface/raster.h"
+#include "raster/dot_batch.h"
+#include "raster/raster.h"
 
 #include <QList>
 #include <QPoint>

@@ -2,7 +2,7 @@
 // pixels of its backing image; its raster code checked on a plain buffer of rows.
 #include "palette/palette.h"
 #include "support.h"
-#include "surface/raster.h"
+#include "raster/raster.h"
 #include "surface/surface.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "surface/raster.h"
+#include "raster/raster.h"
 
 #include <QRgb>
 

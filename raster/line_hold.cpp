@@ -1,4 +1,4 @@
-#include "surface/line_hold.h"
+#include "raster/line_hold.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "surface/dot_batch.h"
+#include "raster/dot_batch.h"
 
 #include <cstdint>
 

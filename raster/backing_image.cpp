@@ -1,4 +1,4 @@
-#include "surface/backing_image.h"
+#include "raster/backing_image.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "surface/raster.h"
+#include "raster/raster.h"
 
 #include <bit>
 #include <cmath>

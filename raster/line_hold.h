@@ -1,7 +1,7 @@
 #pragma once
 
-#include "surface/dot_batch.h"
-#include "surface/raster.h"
+#include "raster/dot_batch.h"
+#include "raster/raster.h"
 
 #include <QRgb>
 
