@@ -1,8 +1,8 @@
 // The drawing surface: user scale, dots, lines, clearing and the palette, checked on the
 // pixels of its backing image; its raster code checked on a plain buffer of rows.
 #include "palette/palette.h"
-#include "support.h"
 #include "raster/raster.h"
+#include "support.h"
 #include "surface/surface.h"
 
 #include <QTest>
