@@ -53,12 +53,25 @@ QString shapeWords(const FigureShape& shape)
     return QStringLiteral("circonferenza");
 }
 
-QString ratioAndShape(double incr, double widthPx, double heightPx)
+BarPlace barPlace(int position, int first, int last)
 {
-    const QString ratio = numberToText(incr);
+    if (position <= first)
+        return BarPlace::First;
+    if (position >= last)
+        return BarPlace::Last;
+    return BarPlace::Between;
+}
+
+QString ratioAndShape(double incr, double widthPx, double heightPx, BarPlace place)
+{
+    QString told = numberToText(incr);
+    if (place == BarPlace::First)
+        told += QStringLiteral(", all'inizio della barra");
+    else if (place == BarPlace::Last)
+        told += QStringLiteral(", alla fine della barra");
     if (!(widthPx >= 1 && heightPx >= 1))
-        return ratio;
-    return ratio + QStringLiteral(": ") + shapeWords(figureShape(incr, widthPx, heightPx));
+        return told;
+    return told + QStringLiteral(": ") + shapeWords(figureShape(incr, widthPx, heightPx));
 }
 
 } // namespace velmora::calibration

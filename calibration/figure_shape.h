@@ -33,9 +33,17 @@ FigureShape figureShape(double incr, double widthPx, double heightPx);
 // del 3 %".
 QString shapeWords(const FigureShape& shape);
 
-// What the calibration bar says after a move: the ratio as the field shows it and the
-// figure's shape on the area of so many device pixels, "0,55: circonferenza"; the ratio
-// alone while the area has no size.
-QString ratioAndShape(double incr, double widthPx, double heightPx);
+// Where the calibration bar stands: at one of its ends it can go no further that way, which
+// a screen reader's user cannot see.
+enum class BarPlace { Between, First, Last };
+
+BarPlace barPlace(int position, int first, int last);
+
+// What the calibration bar says after a move: the ratio as the field shows it, where the bar
+// stands when at an end, and the figure's shape on the area of so many device pixels,
+// "0,55: circonferenza", "0,51, all'inizio della barra: più alta che larga dell'8 %"; the
+// ratio (and the end) alone while the area has no size.
+QString ratioAndShape(double incr, double widthPx, double heightPx,
+                      BarPlace place = BarPlace::Between);
 
 } // namespace velmora::calibration

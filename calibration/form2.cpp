@@ -239,11 +239,13 @@ void Form2::showIncr()
     if (Text1->text() != text)
         Text1->setText(text);
     // A screen reader hears the bar by the ratio the field shows, not by its position, and
-    // how the figure drawn for it stands on the drawing area's pixels.
+    // how the figure drawn for it stands on the drawing area's pixels; at an end of the bar,
+    // that it is there.
     const Surface& surface = m_drawing->surface();
     const double ratio = surface.devicePixelRatio();
     HScroll1->setSpokenValue(calibration::ratioAndShape(
-        m_values.Incr, surface.areaSize().width() * ratio, surface.areaSize().height() * ratio));
+        m_values.Incr, surface.areaSize().width() * ratio, surface.areaSize().height() * ratio,
+        calibration::barPlace(HScroll1->value(), HScroll1->minimum(), HScroll1->maximum())));
 }
 
 } // namespace velmora

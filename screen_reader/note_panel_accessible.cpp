@@ -43,8 +43,9 @@ void NotePanelAccessible::selection(int selectionIndex, int* startOffset, int* e
     const QTextCursor cursor = panel()->textCursor();
     if (selectionIndex != 0 || !cursor.hasSelection())
         return;
-    *startOffset = cursor.selectionStart();
-    *endOffset = cursor.selectionEnd();
+    const SpokenNote note = panel()->spokenNote();
+    *startOffset = note.spokenOffset(cursor.selectionStart());
+    *endOffset = note.spokenOffset(cursor.selectionEnd());
 }
 
 int NotePanelAccessible::selectionCount() const
@@ -65,40 +66,52 @@ void NotePanelAccessible::setSelection(int selectionIndex, int startOffset, int 
 {
     if (selectionIndex != 0)
         return;
+    // A range that starts or ends inside a symbol's words takes the whole symbol.
+    const SpokenNote note = panel()->spokenNote();
+    const bool forward = startOffset <= endOffset;
+    using Inside = SpokenNote::Inside;
     QTextCursor cursor = panel()->textCursor();
-    cursor.setPosition(startOffset);
-    cursor.setPosition(endOffset, QTextCursor::KeepAnchor);
+    cursor.setPosition(
+        note.panelPosition(startOffset, forward ? Inside::SymbolStart : Inside::SymbolEnd));
+    cursor.setPosition(
+        note.panelPosition(endOffset, forward ? Inside::SymbolEnd : Inside::SymbolStart),
+        QTextCursor::KeepAnchor);
     panel()->setTextCursor(cursor);
 }
 
 int NotePanelAccessible::cursorPosition() const
 {
-    return panel()->textCursor().position();
+    return panel()->spokenNote().spokenOffset(panel()->textCursor().position());
 }
 
 void NotePanelAccessible::setCursorPosition(int position)
 {
     QTextCursor cursor = panel()->textCursor();
-    cursor.setPosition(position);
+    cursor.setPosition(
+        panel()->spokenNote().panelPosition(position, SpokenNote::Inside::SymbolStart));
     panel()->setTextCursor(cursor);
 }
 
 QRect NotePanelAccessible::characterRect(int offset) const
 {
-    const QString character = text(offset, offset + 1);
-    if (character.isEmpty())
+    if (text(offset, offset + 1).isEmpty())
         return QRect();
+    // Each letter of a symbol's words stands where the symbol is shown, as wide as it.
+    const int position =
+        panel()->spokenNote().panelPosition(offset, SpokenNote::Inside::SymbolStart);
+    const QString shown = panel()->toPlainText().mid(position, 1).replace(u'\n', u' ');
     QTextCursor cursor(panel()->document());
-    cursor.setPosition(offset);
+    cursor.setPosition(position);
     QRect rect = panel()->cursorRect(cursor);
-    rect.setWidth(QFontMetrics(panel()->font()).horizontalAdvance(character));
+    rect.setWidth(QFontMetrics(panel()->font()).horizontalAdvance(shown));
     rect.moveTo(panel()->viewport()->mapToGlobal(rect.topLeft()));
     return rect;
 }
 
 int NotePanelAccessible::offsetAtPoint(const QPoint& point) const
 {
-    return panel()->cursorForPosition(panel()->viewport()->mapFromGlobal(point)).position();
+    const QPoint inViewport = panel()->viewport()->mapFromGlobal(point);
+    return panel()->spokenNote().spokenOffset(panel()->cursorForPosition(inViewport).position());
 }
 
 void NotePanelAccessible::scrollToSubstring(int startIndex, int endIndex)

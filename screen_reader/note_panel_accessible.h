@@ -8,7 +8,9 @@ namespace velmora {
 // What a screen reader finds of a note panel: read-only text that it reads whole when the
 // panel is reached. A screen reader reads the line at the caret as it comes to a text, and
 // the panel's lines are the halves of sentences ("Se  BETA0 < 20 la curva risultante"):
-// here the whole note is one line, at the same offsets as the panel's own characters.
+// here the whole note is one line, its symbols in words ("Se  BETA0 minore di 20"). Every
+// offset a screen reader gives or is given is one of that line, turned into the panel's
+// position and back through the note's replaced spans.
 class NotePanelAccessible : public TextRunAccessible {
 public:
     explicit NotePanelAccessible(NotePanel* panel);

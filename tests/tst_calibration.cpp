@@ -120,6 +120,8 @@ private slots:
     void circleOnTheScreenWhenIncrIsHeightOverWidth();
     void shapeOnTheAreasPixels_data();
     void shapeOnTheAreasPixels();
+    void endsOfTheBarAreTold_data();
+    void endsOfTheBarAreTold();
     void barTellsTheShapeOfTheFigureDrawn_data();
     void barTellsTheShapeOfTheFigureDrawn();
     void text1ShowsIncrInTheLocale_data();
@@ -496,29 +498,69 @@ void CalibrationTest::shapeOnTheAreasPixels()
     QCOMPARE(figure::ratioAndShape(incr, pixels.width(), pixels.height()), told);
 }
 
-void CalibrationTest::barTellsTheShapeOfTheFigureDrawn_data()
+void CalibrationTest::endsOfTheBarAreTold_data()
 {
     QTest::addColumn<int>("position");
+    QTest::addColumn<QSize>("pixels"); // the drawing area's, device pixels
+    QTest::addColumn<QString>("told");
+    // The bar's positions run from 1 to 30; at either end it can go no further.
+    QTest::newRow("first position")
+        << 1 << QSize(1000, 550) << "0,53, all'inizio della barra: più alta che larga del 4 %";
+    QTest::newRow("second position, between") << 2 << QSize(1000, 550) << "0,55: circonferenza";
+    QTest::newRow("one before the last, between")
+        << 29 << QSize(1000, 550) << "1,09: più larga che alta del 98 %";
+    QTest::newRow("last position")
+        << 30 << QSize(1000, 550) << "1,11, alla fine della barra: più larga che alta del 102 %";
+    QTest::newRow("first position, an area with no size yet")
+        << 1 << QSize(0, 0) << "0,53, all'inizio della barra";
+    QTest::newRow("last position, an area with no size yet")
+        << 30 << QSize(0, 0) << "1,11, alla fine della barra";
+}
+
+void CalibrationTest::endsOfTheBarAreTold()
+{
+    QFETCH(int, position);
+    QFETCH(QSize, pixels);
+    QFETCH(QString, told);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    QCOMPARE(figure::ratioAndShape(figure::ratioForPosition(static_cast<std::int16_t>(position)),
+                                   pixels.width(), pixels.height(),
+                                   figure::barPlace(position, 1, 30)),
+             told);
+}
+
+void CalibrationTest::barTellsTheShapeOfTheFigureDrawn_data()
+{
+    QTest::addColumn<QList<int>>("positions");
     QTest::addColumn<QString>("told");
     // The area is 800 x 520: round at 0,65, the figures drawn round in
     // circleOnTheScreenWhenIncrIsHeightOverWidth.
-    QTest::newRow("0,65 round") << 7 << "0,65: circonferenza";
-    QTest::newRow("0,63 taller") << 6 << "0,63: più alta che larga del 3 %";
-    QTest::newRow("0,67 flatter") << 8 << "0,67: più larga che alta del 3 %";
+    QTest::newRow("0,65 round") << QList<int>{7} << "0,65: circonferenza";
+    QTest::newRow("0,63 taller") << QList<int>{6} << "0,63: più alta che larga del 3 %";
+    QTest::newRow("0,67 flatter") << QList<int>{8} << "0,67: più larga che alta del 3 %";
+    // At either end of the bar the words say so, between the ratio and the shape.
+    QTest::newRow("back at the first position, 0,53")
+        << QList<int>{2, 1} << "0,53, all'inizio della barra: più alta che larga del 23 %";
+    QTest::newRow("one before the last, 1,09")
+        << QList<int>{29} << "1,09: più larga che alta del 68 %";
+    QTest::newRow("the last position, 1,11")
+        << QList<int>{30} << "1,11, alla fine della barra: più larga che alta del 71 %";
 }
 
 void CalibrationTest::barTellsTheShapeOfTheFigureDrawn()
 {
-    QFETCH(int, position);
+    QFETCH(QList<int>, positions);
     QFETCH(QString, told);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     Calibration c;
     QVERIFY(c.openAt({800, 520}));
     QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(c.scroll);
+    // The window opens with the bar at its first position.
     QCOMPARE(bar->text(QAccessible::Description),
-             QStringLiteral("0,51: più alta che larga del 27 %. La forma è quella della figura "
-                            "rossa sui punti di questo schermo"));
-    c.scroll->setValue(position);
+             QStringLiteral("0,51, all'inizio della barra: più alta che larga del 27 %. La forma "
+                            "è quella della figura rossa sui punti di questo schermo"));
+    for (int position : positions)
+        c.scroll->setValue(position);
     QCOMPARE(bar->text(QAccessible::Description),
              told + QStringLiteral(". La forma è quella della figura rossa sui punti di questo "
                                    "schermo"));

@@ -48,6 +48,13 @@ def wait_focus(control):
     e2e.wait_until(on_it, what=f"focus on {control} (it is on {e2e.focused()})")
 
 
+def bar_heard():
+    """What a screen reader hears of the calibration bar: its description."""
+    bars = e2e.named("Rapporto altezza/larghezza", "scroll bar")
+    e2e.check(len(bars) == 1, f"{len(bars)} bars named 'Rapporto altezza/larghezza'")
+    return bars[0].description
+
+
 def menu_heard(*keys, timeout=10):
     """Presses the keys and gives the names of the items of the menu whose item then takes
     the focus, as a screen reader is told of it; None if none does. An open menu is no
@@ -121,10 +128,15 @@ def test(program, out):
     changed = differing_pixels(*crops)
     e2e.check(changed == 0, f"{changed} pixels under the box differ after it closed")
     e2e.check(("text", "0,51") in e2e.accessible_texts(), "Text1 does not show 0,51")
+    e2e.check(bar_heard().startswith("0,51, all'inizio della barra: "),
+              f"the bar at its first position is heard as {bar_heard()!r}")
 
     # The right arrow of HScroll1 (480, 1080; 5895 x 255 twips): position 2, 0.55.
     form2.click_pixels((480 + 5895) // 15 - 6, (1080 + 255 // 2) // 15)
     e2e.wait_until(lambda: ("text", "0,55") in e2e.accessible_texts(), what="Text1 at 0,55")
+    # Away from the bar's ends the ratio is followed by the shape alone.
+    e2e.check(bar_heard().startswith("0,55: ") and "barra" not in bar_heard(),
+              f"the bar at position 2 is heard as {bar_heard()!r}")
     # A higher ratio draws the flatter figure over the taller one, which stays.
     moved = program.shot(form2, "position-2.png")
     e2e.check(red_bounds(moved) == (left, top, w, h), "the first figure was wiped")

@@ -19,11 +19,11 @@ TEXT2 = (720 + 1560, 960 + 960, 495, 375)
 AVANTI = (4080, 6000, 1935, 735)
 
 # Each note as a screen reader reads it as it reaches the panel: whole, its line breaks
-# blanks.
-NOTES = ["Se  BETA0 < 20 la curva risultante sarà data con punti molto distanti.  Gli ASSI "
-         "non devono superare il  valore 45.",
-         "Se  BETA1 < 10 la curva risultante risulterà incompleta perché punti della Parabola "
-         "sono fuori campo.  Per p negativo parabola aperta a sinistra."]
+# blanks, "<" in words (the screen shows the symbol).
+NOTES = ["Se  BETA0 minore di 20 la curva risultante sarà data con punti molto distanti.  "
+         "Gli ASSI non devono superare il  valore 45.",
+         "Se  BETA1 minore di 10 la curva risultante risulterà incompleta perché punti della "
+         "Parabola sono fuori campo.  Per p negativo parabola aperta a sinistra."]
 
 
 def field_colour(path, rect):

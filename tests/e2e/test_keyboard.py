@@ -81,6 +81,11 @@ def test(program, out):
     e2e.wait_until(form2.is_maximised, what="Form2 maximised")
     go_round(FORM2)
     e2e.check(e2e.field_text(RATIO_FIELD[1]) == "0,51", "the activation's ratio is not shown")
+    # The bar opens at its first position, and says so between the ratio and the shape.
+    opened = e2e.named(RATIO_BAR[1], BAR)[0].description
+    e2e.check(opened.startswith("0,51, all'inizio della barra: ")
+              and opened.endswith(". La forma è quella della figura rossa sui punti di questo "
+                                  "schermo"), f"the bar is heard at {opened!r} as it opens")
     # The activation's ratio is refused: the box, and the focus back where it was.
     tab_to(RATIO_FIELD)
     tab_to((BUTTON, "OK - continua"))
