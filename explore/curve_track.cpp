@@ -93,6 +93,11 @@ TrackDot CurveTrack::dot(std::uint64_t index) const
     return {blendStepAt(m_constants, m_frame, k).blend, k, k - previous > 1.0};
 }
 
+double CurveTrack::stepOf(std::uint64_t index) const
+{
+    return m_kind == CurveKind::Blend ? m_drawn.at(index) : (*m_traced)[index].step;
+}
+
 BlendStep CurveTrack::blendStep(std::uint64_t index) const
 {
     return blendStepAt(m_constants, m_frame, m_drawn.at(index));

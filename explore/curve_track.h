@@ -42,9 +42,14 @@ public:
     std::uint64_t dots() const;
     // index < dots().
     TrackDot dot(std::uint64_t index) const;
+    // The step of the dot at that index, without working out its point: k or the angle.
+    double stepOf(std::uint64_t index) const;
     // The blend step of the dot at that index, of a blend run's track: with its ellipse
     // point, its parabola point and its weight.
     BlendStep blendStep(std::uint64_t index) const;
+    // A blend run's constants and the steps of it that drew a dot.
+    const BlendConstants& constants() const { return m_constants; }
+    const DrawnSteps& drawnSteps() const { return m_drawn; }
     // Steps after the last dot drew none.
     bool gapAtEnd() const { return m_gapAtEnd; }
 

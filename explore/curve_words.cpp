@@ -61,7 +61,7 @@ QString conicName(const Conic& conic)
 {
     const CurveConstants& c = conic.constants;
     if (conic.kind == CurveKind::Ellipse)
-        return QStringLiteral("l'ellisse %1 × %2")
+        return QStringLiteral("l'ellisse %1 per %2")
             .arg(number(std::abs(c.Va)), number(std::abs(c.Vb)));
     return QStringLiteral("la parabola con p %1 e fuoco in x %2, y %3")
         .arg(number(c.Vc), number(c.OX), number(c.OY));
@@ -95,11 +95,14 @@ QString howMany(std::size_t n)
 }
 
 // The points where two curves meet, sorted by x and then y; mirror images told once with
-// ±, as two ellipses about the centre meet.
+// "più o meno", as two ellipses about the centre meet. Words, not signs: a screen reader's
+// voice reads a sign in another language or not at all.
 QString pointsPhrase(const std::vector<Point>& p)
 {
     const QString in = QStringLiteral("in ") + howMany(p.size());
-    const auto plusMinus = [](double v) { return QStringLiteral("±") + units(std::abs(v)); };
+    const auto plusMinus = [](double v) {
+        return QStringLiteral("più o meno ") + units(std::abs(v));
+    };
     if (p.size() == 4 && mirrored(p[0].x, p[2].x) && same(p[0].x, p[1].x) && same(p[2].x, p[3].x) &&
         mirrored(p[0].y, p[1].y) && same(p[0].y, p[2].y) && same(p[1].y, p[3].y))
         return in + QStringLiteral(", x %1, y %2").arg(plusMinus(p[0].x), plusMinus(p[0].y));
@@ -124,13 +127,24 @@ QString meeting(const QString& pair, const std::vector<Point>& points)
     return pair + QStringLiteral(" si incontrano ") + pointsPhrase(points) + QLatin1Char('.');
 }
 
+// How the curve goes from the dot before: up or down, and to the right or to the left.
+QString courseText(const WalkCues& cues)
+{
+    QStringList course;
+    if (cues.rise > 0)
+        course << QStringLiteral("sale");
+    else if (cues.rise < 0)
+        course << QStringLiteral("scende");
+    if (cues.across > 0)
+        course << QStringLiteral("verso destra");
+    else if (cues.across < 0)
+        course << QStringLiteral("verso sinistra");
+    return course.isEmpty() ? QString() : QStringLiteral(", ") + course.join(QLatin1Char(' '));
+}
+
 QString cueText(const WalkCues& cues)
 {
-    QString text;
-    if (cues.rise > 0)
-        text += QStringLiteral(", sale");
-    else if (cues.rise < 0)
-        text += QStringLiteral(", scende");
+    QString text = courseText(cues);
     if (cues.jump)
         text += QStringLiteral(", salto di ") + units(*cues.jump);
     if (cues.first && cues.last)
@@ -255,6 +269,17 @@ QString switchText(const CurveTrack& track)
     const std::uint64_t dots = track.dots();
     return QString::fromUtf8(names[static_cast<int>(track.kind())]) + QStringLiteral(", ") +
            (dots == 0 ? QStringLiteral("nessun punto") : count(dots, "punto", "punti"));
+}
+
+QString switchedText(const CurveTrack& track, const QString& landedOn)
+{
+    return switchText(track) + QStringLiteral(": ") + landedOn;
+}
+
+QString noJumpText(bool ahead)
+{
+    return ahead ? QStringLiteral("nessun salto più avanti")
+                 : QStringLiteral("nessun salto più indietro");
 }
 
 QString emptyWalkText(CurveKind kind)

@@ -38,14 +38,20 @@ QString briefText(const QString& latestDrawing);
 
 // One step of the walk along the blend curve: "passo 12 di 171, peso 0,21, x 12,3, y 4,5",
 // the step counted from 1 over the run's dots, the weight to two decimals, and then the
-// cues: ", sale", ", scende", ", salto di 16,9", ", primo punto", ", ultimo punto".
+// cues: ", sale verso destra", ", scende verso sinistra", ", verso destra" (y the same),
+// ", salto di 16,9", ", primo punto", ", ultimo punto".
 QString walkStepText(std::uint64_t index, std::uint64_t dots, const BlendStep& step,
                      const WalkCues& cues = {});
 // One step of the walk along the ellipse or the parabola: "punto 12 di 3600, angolo 1,1
-// gradi, x 15,0, y 0,2, sale".
+// gradi, x 15,0, y 0,2, sale verso sinistra".
 QString curveDotText(const CurveTrack& track, std::uint64_t index, const WalkCues& cues);
 // The walk has switched to this curve: "Ellisse, 3600 punti".
 QString switchText(const CurveTrack& track);
+// The switch and the dot it landed on, told at once: "Ellisse, 3600 punti: punto 31 di 3600,
+// angolo 3,0 gradi, x 15,0, y 0,5, sale verso sinistra".
+QString switchedText(const CurveTrack& track, const QString& landedOn);
+// N and Shift+N where no jump lies that way: "nessun salto più avanti", "... più indietro".
+QString noJumpText(bool ahead);
 // What a walk says when its curve has no dot to walk along.
 QString emptyWalkText(CurveKind kind = CurveKind::Blend);
 

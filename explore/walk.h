@@ -26,6 +26,8 @@ public:
     }
 
     std::optional<std::uint64_t> at() const { return m_at; }
+    // The walk stands on that dot (index < dots), as after a move that landed there.
+    void standOn(std::uint64_t index) { m_at = index; }
 
     // Where the move lands; none when the run drew no dot.
     std::optional<std::uint64_t> move(WalkMove move)
@@ -74,11 +76,19 @@ private:
 inline constexpr std::uint64_t kExactSteps = 65536;
 double medianStep(const CurveTrack& track);
 
-// What the walk notes of a dot, against the dot drawn before it: the rise in y, the
-// distance when it is more than three times the curve's median step (a jump the ear
-// should not miss), and whether the dot is the first or the last.
+// A dot is a jump, a break the ear should not miss, when steps that drew nothing came just
+// before it, or when its distance from the dot before is more than kJumpMedians times the
+// curve's median step and at least kJumpFrameShare of the plot's width.
+// A smooth curve's steps grow and shrink gradually: ten times its typical step is a break.
+inline constexpr double kJumpMedians = 10;
+// A fiftieth of the plot's width, 3 units of 150, is the least that shows as a break.
+inline constexpr double kJumpFrameShare = 0.02;
+
+// What the walk notes of a dot, against the dot drawn before it: the rise in y, the move in
+// x, the distance when the dot is a jump, and whether the dot is the first or the last.
 struct WalkCues {
     double rise = 0;
+    double across = 0;
     std::optional<double> jump;
     bool first = false;
     bool last = false;
@@ -97,12 +107,41 @@ public:
     const CurveTrack& track() const { return m_track; }
     std::optional<std::uint64_t> at() const { return m_position.at(); }
     std::optional<std::uint64_t> move(WalkMove move) { return m_position.move(move); }
+    // index < track().dots().
+    void standOn(std::uint64_t index) { m_position.standOn(index); }
     WalkCues cues(std::uint64_t index);
 
+    // The curve's highest and lowest dots, the first of equals; none without dots.
+    std::optional<std::uint64_t> highest() const;
+    std::optional<std::uint64_t> lowest() const;
+    // The nearest jump after the walk's dot (from the start when it stands on none), and the
+    // nearest before it; none when there is none that way.
+    std::optional<std::uint64_t> nextJump();
+    std::optional<std::uint64_t> previousJump();
+
 private:
+    double median();
+    // The distance from the dot before to here, when here is a jump.
+    std::optional<double> jumpBetween(const TrackDot& before, const TrackDot& here);
+    std::optional<std::uint64_t> extreme(bool highest) const;
+    // Whether the jumps are sought dot by dot: on every curve but a blend run of more dots
+    // than its shape reads whole.
+    bool readInFull() const;
+    // The nearest jump of such a longer run, among the dots after its gaps and its widest
+    // step, as its shape reads it: the blend curve is smooth between its gaps.
+    std::optional<std::uint64_t> jumpAmongFew(bool ahead, std::uint64_t from);
+
     CurveTrack m_track;
     WalkPosition m_position;
     std::optional<double> m_median;
 };
+
+// Where a switch of curve lands, from the dot of one curve the walk stands on: from a blend
+// step on the ellipse's dot at the angle k degrees, or on the parabola's at its angle beta;
+// from the ellipse or the parabola on the blend step whose k, or beta, is that dot's angle,
+// and between those two on the other's dot of the same angle; the dot nearest that angle
+// around the turn when that one was not drawn. None when the other curve has no dot.
+std::optional<std::uint64_t> switchLanding(const CurveTrack& from, std::uint64_t at,
+                                           const CurveTrack& to);
 
 } // namespace velmora::plot

@@ -107,6 +107,15 @@ bool PlotKeys::drawingKey(const QKeyEvent& key)
     case Qt::Key_Down:
         switchCurve(1);
         return true;
+    case Qt::Key_A:
+        goTo(m_walk.highest());
+        return true;
+    case Qt::Key_B:
+        goTo(m_walk.lowest());
+        return true;
+    case Qt::Key_N:
+        jump(!(key.modifiers() & Qt::ShiftModifier));
+        return true;
     case Qt::Key_E:
     case Qt::Key_P:
     case Qt::Key_L:
@@ -125,28 +134,58 @@ bool PlotKeys::drawingKey(const QKeyEvent& key)
 
 void PlotKeys::walk(plot::WalkMove move)
 {
+    goTo(m_walk.move(move));
+}
+
+void PlotKeys::goTo(std::optional<std::uint64_t> dot)
+{
+    if (!dot)
+        return m_announcer.announce(plot::emptyWalkText(m_walk.track().kind()));
+    m_walk.standOn(*dot);
+    m_announcer.announce(stepAt(*dot));
+    hearDot(m_walk.track(), *dot);
+}
+
+void PlotKeys::jump(bool ahead)
+{
+    if (m_walk.track().dots() == 0)
+        return m_announcer.announce(plot::emptyWalkText(m_walk.track().kind()));
+    const std::optional<std::uint64_t> to = ahead ? m_walk.nextJump() : m_walk.previousJump();
+    if (!to)
+        return m_announcer.announce(plot::noJumpText(ahead));
+    goTo(to);
+}
+
+QString PlotKeys::stepAt(std::uint64_t dot)
+{
     const plot::CurveTrack& track = m_walk.track();
-    const std::optional<std::uint64_t> at = m_walk.move(move);
-    if (!at) {
-        m_announcer.announce(plot::emptyWalkText(track.kind()));
-        return;
-    }
-    const plot::Position position = track.frame().toDrawing(track.dot(*at).at);
+    const plot::Position position = track.frame().toDrawing(track.dot(dot).at);
     m_drawing.showMarker(position.x, position.y);
-    const plot::WalkCues cues = m_walk.cues(*at);
-    m_announcer.announce(track.kind() == plot::CurveKind::Blend
-                             ? plot::walkStepText(*at, track.dots(), track.blendStep(*at), cues)
-                             : plot::curveDotText(track, *at, cues));
-    hearDot(track, *at);
+    const plot::WalkCues cues = m_walk.cues(dot);
+    return track.kind() == plot::CurveKind::Blend
+               ? plot::walkStepText(dot, track.dots(), track.blendStep(dot), cues)
+               : plot::curveDotText(track, dot, cues);
 }
 
 void PlotKeys::switchCurve(int by)
 {
     constexpr int kCurves = 3;
-    const int now = static_cast<int>(m_walk.track().kind());
+    const plot::CurveTrack from = m_walk.track();
+    const std::optional<std::uint64_t> at = m_walk.at();
+    const int now = static_cast<int>(from.kind());
     m_walk.set(trackOf(static_cast<plot::CurveKind>((now + by + kCurves) % kCurves)));
-    m_drawing.clearMarker();
-    m_announcer.announce(plot::switchText(m_walk.track()));
+    const plot::CurveTrack& to = m_walk.track();
+    // The walk keeps its place along the figure: the dot of the same angle on the other
+    // curve. Standing on none, it stands on none there either.
+    const std::optional<std::uint64_t> landing =
+        at ? plot::switchLanding(from, *at, to) : std::nullopt;
+    if (!landing) {
+        m_drawing.clearMarker();
+        return m_announcer.announce(plot::switchText(to));
+    }
+    m_walk.standOn(*landing);
+    m_announcer.announce(plot::switchedText(to, stepAt(*landing)));
+    hearDot(to, *landing);
 }
 
 plot::CurveTrack PlotKeys::trackOf(plot::CurveKind kind) const

@@ -8,8 +8,10 @@
 #include "sound/sink.h"
 
 #include <cstdint>
+#include <optional>
 
 class QKeyEvent;
+class QString;
 class QWidget;
 
 namespace velmora {
@@ -17,8 +19,9 @@ namespace velmora {
 class DrawingArea;
 
 // The keys of the plot's drawing, for a student who cannot see it: the walk dot by dot along
-// the blend curve, the ellipse or the parabola, with a ring round the walked dot; what lies
-// at that dot; the summary and the whole description; and the walked curve heard. It reads
+// the blend curve, the ellipse or the parabola, with a ring round the walked dot, and to its
+// highest and lowest dots and its jumps; what lies at that dot; the summary and the whole
+// description; and the walked curve heard. It reads
 // what is on the drawing from the window's description and speaks with the window's
 // announcer; the sound's own news go on a notification of their own.
 class PlotKeys {
@@ -53,7 +56,14 @@ private:
     bool drawingKey(const QKeyEvent& key);
     // A step of the walk along the walked curve.
     void walk(plot::WalkMove move);
-    // Up and Down: the previous or the next of the blend curve, the ellipse and the parabola.
+    // The walk stands on that dot of the walked curve and tells it; none: the curve has none.
+    void goTo(std::optional<std::uint64_t> dot);
+    // N and Shift+N: the next jump of the walked curve, or the previous one.
+    void jump(bool ahead);
+    // The ring round a dot the walk now stands on, and the dot's words with its cues.
+    QString stepAt(std::uint64_t dot);
+    // Up and Down: the previous or the next of the blend curve, the ellipse and the parabola,
+    // at the dot of the same angle.
     void switchCurve(int by);
     plot::CurveTrack trackOf(plot::CurveKind kind) const;
     // E, P and L: the ellipse point, the parabola point and the level line of the blend

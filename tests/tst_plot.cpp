@@ -123,6 +123,11 @@ private slots:
     void walkMoves();
     void walkStepText_data();
     void walkStepText();
+    void walkCues_data();
+    void walkCues();
+    void switchLanding_data();
+    void switchLanding();
+    void jumpsOfLongRuns();
     void descriptionOfManyDrawings();
     void recordsStayShortAndTellEveryDrawing();
 
@@ -617,6 +622,143 @@ void PlotGeometryTest::walkStepText()
              text);
 }
 
+// The cues of the dots from..to of a run (counted from 0) whose steps in skipped drew no
+// dot: the distance of a jump (0: none) and the way the curve goes across.
+void PlotGeometryTest::walkCues_data()
+{
+    QTest::addColumn<BlendConstants>("constants");
+    QTest::addColumn<std::vector<double>>("skipped");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<double>("jump");
+    QTest::addColumn<int>("across"); // the sign of the move in x
+    const BlendConstants jumps{25, 8, 5, 60, 5, 300, 30, 20, degreeFactor()};
+    // Steps of 0,50 down to 0,42 by the ellipse, the median 0,14.
+    QTest::newRow("the defaults' dots 2 to 9: no jump")
+        << defaults() << std::vector<double>{} << 1 << 8 << 0.0 << 1;
+    QTest::newRow("25 x 8: the first step, 16,9 to the left")
+        << jumps << std::vector<double>{} << 1 << 1 << 16.897892 << -1;
+    QTest::newRow("25 x 8: the second step, 5,8")
+        << jumps << std::vector<double>{} << 2 << 2 << 5.789304 << -1;
+    // The median step 0,37: ten of them are 3,7.
+    QTest::newRow("25 x 8: the third step, 3,0, under ten medians")
+        << jumps << std::vector<double>{} << 3 << 3 << 0.0 << -1;
+    QTest::newRow("25 x 8: the last step, 1,5")
+        << jumps << std::vector<double>{} << 60 << 60 << 0.0 << 1;
+    // Step 5 drew nothing: the dot of step 6 is a jump for that alone, 0,9 from step 4's.
+    QTest::newRow("the dot after a gap")
+        << defaults() << std::vector<double>{5} << 5 << 5 << 0.910164 << 1;
+    QTest::newRow("the dot before a gap: no jump")
+        << defaults() << std::vector<double>{5} << 4 << 4 << 0.0 << 1;
+}
+
+void PlotGeometryTest::walkCues()
+{
+    QFETCH(BlendConstants, constants);
+    QFETCH(std::vector<double>, skipped);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(double, jump);
+    QFETCH(int, across);
+    BlendRecord run = recordedRun(constants, frame075());
+    run.drawn = {};
+    for (const double k : skipped)
+        run.drawn.skipped(k);
+    run.drawn.finish(run.steps);
+    Walk walk;
+    walk.set(CurveTrack::blend(run));
+    for (int i = from; i <= to; ++i) {
+        const WalkCues cues = walk.cues(static_cast<std::uint64_t>(i));
+        QCOMPARE(cues.across > 0 ? 1 : cues.across < 0 ? -1 : 0, across);
+        if (jump == 0) {
+            QVERIFY2(!cues.jump, qPrintable(QString::number(i)));
+            continue;
+        }
+        QVERIFY(cues.jump);
+        QVERIFY2(std::abs(*cues.jump - jump) < 1e-5, qPrintable(QString::number(*cues.jump)));
+    }
+}
+
+// Up and Down from a dot of one curve land on the dot of the same angle on the other: a
+// blend step's k on the ellipse and its beta on the parabola.
+void PlotGeometryTest::switchLanding_data()
+{
+    QTest::addColumn<BlendConstants>("constants"); // of the blend run
+    QTest::addColumn<int>("from");                 // CurveKind
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("landsOn");
+    const int blend = int(CurveKind::Blend);
+    const int ellipse = int(CurveKind::Ellipse);
+    const int parabola = int(CurveKind::Parabola);
+    // The ellipse's dots are a tenth of a degree apart from 0; the parabola's from 35,1.
+    QTest::newRow("step 3 to the ellipse at 3 degrees")
+        << defaults() << blend << 3 << ellipse << 30;
+    QTest::newRow("step 3 to the parabola at its beta 78,09: 78,1")
+        << defaults() << blend << 3 << parabola << 430;
+    QTest::newRow("the ellipse at 3 degrees to step 3")
+        << defaults() << ellipse << 30 << blend << 3;
+    QTest::newRow("the parabola at 78,1 to step 3") << defaults() << parabola << 430 << blend << 3;
+    QTest::newRow("the last step to the ellipse at 170 degrees")
+        << defaults() << blend << 170 << ellipse << 1700;
+    QTest::newRow("the ellipse at 359,9 to step 0, round the turn")
+        << defaults() << ellipse << 3599 << blend << 0;
+    QTest::newRow("the ellipse at 359,9 to the parabola's last dot, 324,9")
+        << defaults() << ellipse << 3599 << parabola << 2898;
+    QTest::newRow("the parabola's first dot to the ellipse at 35,1")
+        << defaults() << parabola << 0 << ellipse << 351;
+    // BETAn 500: beta comes to 400 at step 130, the 105th dot past the steps without a
+    // parabola point around 360; 400 is the parabola's 40 degrees.
+    BlendConstants pastATurn = defaults();
+    pastATurn.AFn = 500;
+    QTest::newRow("the parabola at 40 degrees to beta 400")
+        << pastATurn << parabola << 49 << blend << 104;
+}
+
+void PlotGeometryTest::switchLanding()
+{
+    QFETCH(BlendConstants, constants);
+    QFETCH(int, from);
+    QFETCH(int, at);
+    QFETCH(int, to);
+    QFETCH(int, landsOn);
+    const FrameRecord curves{{}, 0.75, {15, 10, 10, 30, 20, degreeFactor()}, 0};
+    const auto track = [&](int kind) {
+        switch (CurveKind(kind)) {
+        case CurveKind::Blend:
+            return CurveTrack::blend(recordedRun(constants, frame075()));
+        case CurveKind::Ellipse:
+            return CurveTrack::ellipse(curves);
+        case CurveKind::Parabola:
+            break;
+        }
+        return CurveTrack::parabola(curves);
+    };
+    QCOMPARE(velmora::plot::switchLanding(track(from), std::uint64_t(at), track(to)),
+             std::optional<std::uint64_t>(landsOn));
+    // A curve with no dot has nowhere to land.
+    QVERIFY(!velmora::plot::switchLanding(track(from), std::uint64_t(at),
+                                          CurveTrack::none(CurveKind(to))));
+}
+
+// A run of more dots than are read at a key: its jumps are the dots after its gaps. The
+// ellipse 100 wide leaves the plot around 0 and 180 degrees, a gap of 83 steps each time.
+void PlotGeometryTest::jumpsOfLongRuns()
+{
+    const BlendConstants wide{100, 10, 10, 3e6, 75, 250, 30, 20, degreeFactor()};
+    Walk walk;
+    walk.set(CurveTrack::blend(recordedRun(wide, frame075())));
+    QCOMPARE(walk.track().dots(), std::uint64_t(2830629));
+    // The dots of steps 222 and 402, after the steps from 139 and from 319.
+    QCOMPARE(walk.nextJump(), std::optional<std::uint64_t>(97));
+    walk.standOn(97);
+    QVERIFY(std::abs(*walk.cues(97).jump - 13.379892) < 1e-5);
+    QCOMPARE(walk.nextJump(), std::optional<std::uint64_t>(194));
+    QVERIFY(!walk.previousJump());
+    walk.standOn(194);
+    QCOMPARE(walk.previousJump(), std::optional<std::uint64_t>(97));
+}
+
 void PlotGeometryTest::descriptionOfManyDrawings()
 {
     // A blend run as the window records it, of which only what is told matters here.
@@ -820,8 +962,9 @@ void PlotGeometryTest::meetingPoints_data()
                               {-10.259117, 7.295372},
                               {10.259117, -7.295372},
                               {10.259117, 7.295372}}
-        << "L'ellisse 15 × 10 e l'ellisse 25 × 8 si incontrano in quattro punti, x ±10,3, y "
-           "±7,3.";
+        << "L'ellisse 15 per 10 e l'ellisse 25 per 8 si incontrano in quattro punti, x più o meno "
+           "10,3, "
+           "y più o meno 7,3.";
     QTest::newRow("ellipses touching on the x axis")
         << ellipse(15, 10) << ellipse(15, 8) << std::vector<Point>{{-15, 0}, {15, 0}} << QString();
     QTest::newRow("the same ellipse")
@@ -829,14 +972,14 @@ void PlotGeometryTest::meetingPoints_data()
     QTest::newRow("an ellipse and a parabola")
         << ellipse(15, 10) << parabola(5, 0, 0)
         << std::vector<Point>{{5.934659, -9.184040}, {5.934659, 9.184040}}
-        << "L'ellisse 15 × 10 e la parabola con p 5 e fuoco in x 0, y 0 si incontrano in due "
-           "punti, x 5,9, y ±9,2.";
+        << "L'ellisse 15 per 10 e la parabola con p 5 e fuoco in x 0, y 0 si incontrano in due "
+           "punti, x 5,9, y più o meno 9,2.";
     QTest::newRow("at the ends of the ellipse's height")
         << ellipse(15, 10) << parabola(10, 0, 0) << std::vector<Point>{{0, -10}, {0, 10}}
         << QString();
     QTest::newRow("a parabola touching the ellipse at its vertex")
         << ellipse(15, 10) << parabola(10, 20, 0) << std::vector<Point>{{15, 0}}
-        << "L'ellisse 15 × 10 e la parabola con p 10 e fuoco in x 20, y 0 si incontrano in un "
+        << "L'ellisse 15 per 10 e la parabola con p 10 e fuoco in x 20, y 0 si incontrano in un "
            "punto, x 15,0, y 0,0.";
     QTest::newRow("a negative p opens towards the ellipse")
         << parabola(-10, 0, 0) << ellipse(15, 10) << std::vector<Point>{{0, -10}, {0, 10}}
@@ -859,7 +1002,7 @@ void PlotGeometryTest::meetingPoints_data()
     QTest::newRow("the same parabola with the ellipse inside")
         << ellipse(5, 30, low) << drawnWith(40)
         << std::vector<Point>{{-5, 0}, {4.444444, -13.743685}, {4.444444, 13.743685}}
-        << "L'ellisse 5 × 30 e la parabola con p 10 e fuoco in x 0, y 0 si incontrano in tre "
+        << "L'ellisse 5 per 30 e la parabola con p 10 e fuoco in x 0, y 0 si incontrano in tre "
            "punti: x -5,0, y 0,0; x 4,4, y -13,7 e x 4,4, y 13,7.";
 }
 

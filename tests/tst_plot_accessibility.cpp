@@ -27,6 +27,7 @@
 using namespace velmora;
 
 Q_DECLARE_METATYPE(std::vector<Qt::Key>)
+Q_DECLARE_METATYPE(std::vector<QKeyCombination>)
 
 namespace {
 
@@ -68,11 +69,11 @@ public:
 
     QString description() { return accessible(drawing())->text(QAccessible::Description); }
     // What the focused drawing says after these keys.
-    QString heard(const std::vector<Qt::Key>& keys)
+    QString heard(const std::vector<QKeyCombination>& keys)
     {
         drawing()->setFocus();
-        for (Qt::Key key : keys)
-            QTest::keyClick(drawing(), key);
+        for (const QKeyCombination key : keys)
+            QTest::keyClick(drawing(), key.key(), key.keyboardModifiers());
         return news();
     }
     // The last thing the plot window told, as a screen reader reads it.
@@ -233,8 +234,8 @@ void PlotAccessibilityTest::description_data()
         << "Curva intermedia 2 in verde acqua: 171 punti, senza linee di livello." + kKeys
         << "Curva intermedia 2 dall'ellisse in x 25,1, y 0,3 alla parabola in x 27,4, y 13,0, "
            "più alta al passo 97, in y 17,8. L'ellisse e la parabola non si incontrano. "
-           "L'ellisse 15 × 10 e l'ellisse 25 × 8 si incontrano in quattro punti, x ±10,3, y "
-           "±7,3. " +
+           "L'ellisse 15 per 10 e l'ellisse 25 per 8 si incontrano in quattro punti, x più o "
+           "meno 10,3, y più o meno 7,3. " +
                wide;
 }
 
@@ -268,21 +269,30 @@ void PlotAccessibilityTest::walk_data()
     QTest::newRow("left from the start") << std::vector{Qt::Key_Left} << first << firstRing;
     QTest::newRow("right three times")
         << std::vector{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}
-        << "passo 3 di 171, peso 0,03, x 15,5, y 1,2, sale, salto di 0,5"
+        << "passo 3 di 171, peso 0,03, x 15,5, y 1,2, sale verso destra"
         << QPointF(90.48685, 55.00827);
     QTest::newRow("page down from the start")
-        << std::vector{Qt::Key_PageDown} << "passo 10 di 171, peso 0,09, x 16,3, y 4,3, sale"
+        << std::vector{Qt::Key_PageDown}
+        << "passo 10 di 171, peso 0,09, x 16,3, y 4,3, sale verso destra"
         << QPointF(91.31883, 51.96463);
     const QString last =
-        QStringLiteral("passo 171 di 171, peso 1,00, x 27,4, y 13,0, scende, ultimo punto");
+        QStringLiteral("passo 171 di 171, peso 1,00, x 27,4, y 13,0, scende verso destra, "
+                       "ultimo punto");
     const QPointF lastRing(102.44965, 43.25256);
     QTest::newRow("end") << std::vector{Qt::Key_End} << last << lastRing;
     QTest::newRow("right past the end stays on it")
         << std::vector{Qt::Key_End, Qt::Key_Right} << last << lastRing;
     QTest::newRow("end then page up")
         << std::vector{Qt::Key_End, Qt::Key_PageUp}
-        << "passo 161 di 171, peso 1,00, x 26,5, y 14,2, scende" << QPointF(101.50620, 42.02679);
+        << "passo 161 di 171, peso 1,00, x 26,5, y 14,2, scende verso destra"
+        << QPointF(101.50620, 42.02679);
     QTest::newRow("home after end") << std::vector{Qt::Key_End, Qt::Key_Home} << first << firstRing;
+    // The first steps are three and a half times the median step: the curve runs faster by
+    // the ellipse, it does not break.
+    QTest::newRow("right twice: no jump where the steps are longer")
+        << std::vector{Qt::Key_Right, Qt::Key_Right}
+        << "passo 2 di 171, peso 0,02, x 15,3, y 0,8, sale verso destra"
+        << QPointF(90.33376, 55.47273);
 }
 
 void PlotAccessibilityTest::walk()
@@ -312,26 +322,41 @@ void PlotAccessibilityTest::walk()
 void PlotAccessibilityTest::drawingKeys_data()
 {
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<std::vector<Qt::Key>>("keys");
+    QTest::addColumn<std::vector<QKeyCombination>>("keys");
     QTest::addColumn<QString>("heard");
 
     const QStringList defaults{"AVANTI"};
+    const QString first = QStringLiteral("passo 1 di 171, peso 0,01, x 15,2, y 0,3, primo punto");
     // 61 dots, whose first steps jump across the plot from x 59,4 to 42,5.
     const QStringList jumps{"Form3.Text1=25", "Form3.Text2=8",   "Form3.Text3=5", "Form3.Text6=60",
                             "Form3.Text7=5",  "Form3.Text8=300", "AVANTI"};
-    using K = std::vector<Qt::Key>;
+    using K = std::vector<QKeyCombination>;
+    const QKeyCombination shiftN = Qt::ShiftModifier | Qt::Key_N;
     QTest::newRow("cue: the first dot")
         << jumps << K{Qt::Key_Right} << "passo 1 di 61, peso 0,03, x 59,4, y 3,5, primo punto";
+    // The first step runs 16,9 to the left and a little up, 46 times the median step; the
+    // next 5,8, still more than ten.
     QTest::newRow("cue: a jump") << jumps << K{Qt::Key_Right, Qt::Key_Right}
-                                 << "passo 2 di 61, peso 0,05, x 42,5, y 4,2, sale, salto di 16,9";
-    QTest::newRow("cue: no jump further on") << jumps << K{Qt::Key_PageDown, Qt::Key_PageDown}
-                                             << "passo 20 di 61, peso 0,50, x 26,5, y 13,5, sale";
-    QTest::newRow("cue: falling") << jumps << K{Qt::Key_End, Qt::Key_PageUp}
-                                  << "passo 51 di 61, peso 0,97, x 28,4, y 16,2, scende";
-    // The last step falls back from the parabola, four times the median step.
-    QTest::newRow("cue: the last dot")
+                                 << "passo 2 di 61, peso 0,05, x 42,5, y 4,2, sale verso "
+                                    "sinistra, salto di 16,9";
+    QTest::newRow("cue: a second jump")
+        << jumps << K{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}
+        << "passo 3 di 61, peso 0,08, x 36,8, y 4,8, sale verso sinistra, salto di 5,8";
+    QTest::newRow("cue: no jump further on")
+        << jumps << K{Qt::Key_PageDown, Qt::Key_PageDown}
+        << "passo 20 di 61, peso 0,50, x 26,5, y 13,5, sale verso sinistra";
+    QTest::newRow("cue: falling")
+        << jumps << K{Qt::Key_End, Qt::Key_PageUp}
+        << "passo 51 di 61, peso 0,97, x 28,4, y 16,2, scende verso destra";
+    // The last step falls back from the parabola, 1,5 long: four times the median step.
+    QTest::newRow("cue: the last dot, no jump")
         << jumps << K{Qt::Key_End}
-        << "passo 61 di 61, peso 1,00, x 35,0, y 11,3, scende, salto di 1,5, ultimo punto";
+        << "passo 61 di 61, peso 1,00, x 35,0, y 11,3, scende verso destra, ultimo punto";
+    // The parabola's steps by the frame's corner are 0,3, nineteen times its median step,
+    // but a fiftieth of the plot's width is 3.
+    QTest::newRow("cue: long steps shorter than a fiftieth of the plot")
+        << defaults << K{Qt::Key_Up, Qt::Key_Right, Qt::Key_Right}
+        << "punto 2 di 2899, angolo 35,2 gradi, x 74,7, y 51,5, scende verso sinistra";
 
     QTest::newRow("down: the ellipse") << defaults << K{Qt::Key_Down} << "Ellisse, 3600 punti";
     // The parabola's dots of the angles whose points lie inside the frame.
@@ -345,13 +370,86 @@ void PlotAccessibilityTest::drawingKeys_data()
         << "punto 1 di 3600, angolo 0,0 gradi, x 15,0, y 0,0, primo punto";
     QTest::newRow("the ellipse's last dot")
         << defaults << K{Qt::Key_Down, Qt::Key_End}
-        << "punto 3600 di 3600, angolo 359,9 gradi, x 15,0, y 0,0, sale, ultimo punto";
+        << "punto 3600 di 3600, angolo 359,9 gradi, x 15,0, y 0,0, sale verso destra, ultimo "
+           "punto";
     QTest::newRow("the parabola's first dot")
         << defaults << K{Qt::Key_Up, Qt::Key_Right}
         << "punto 1 di 2899, angolo 35,1 gradi, x 75,0, y 51,6, primo punto";
-    QTest::newRow("back on the blend curve the walk starts again")
+
+    // The switch keeps the walk's place: step 3 (the fourth dot) is at 3 degrees on the
+    // ellipse, at beta 78,1 on the parabola.
+    const K fourth{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right};
+    const auto then = [](K keys, std::initializer_list<QKeyCombination> more) {
+        keys.insert(keys.end(), more);
+        return keys;
+    };
+    QTest::newRow("down from a step: the ellipse at its angle")
+        << defaults << then(fourth, {Qt::Key_Down})
+        << "Ellisse, 3600 punti: punto 31 di 3600, angolo 3,0 gradi, x 15,0, y 0,5, sale verso "
+           "sinistra";
+    QTest::newRow("up from a step: the parabola at its beta")
+        << defaults << then(fourth, {Qt::Key_Up})
+        << "Parabola, 2899 punti: punto 431 di 2899, angolo 78,1 gradi, x 32,6, y 32,3, scende "
+           "verso sinistra";
+    const QString backOnTheFourth = QStringLiteral(
+        "Curva intermedia, 171 punti: passo 4 di 171, peso 0,04, x 15,6, y 1,7, sale verso "
+        "destra");
+    QTest::newRow("back from the ellipse: the step of its angle")
+        << defaults << then(fourth, {Qt::Key_Down, Qt::Key_Up}) << backOnTheFourth;
+    QTest::newRow("back from the parabola: the step of its beta")
+        << defaults << then(fourth, {Qt::Key_Up, Qt::Key_Down}) << backOnTheFourth;
+    // 359,9 degrees lie a tenth from the first step's 0, and 35 from the parabola's last dot.
+    QTest::newRow("from the ellipse's last dot: the first step, round the turn")
+        << defaults << K{Qt::Key_Down, Qt::Key_End, Qt::Key_Up}
+        << "Curva intermedia, 171 punti: passo 1 di 171, peso 0,01, x 15,2, y 0,3, primo punto";
+    QTest::newRow("from the ellipse to the parabola: the nearest angle drawn")
+        << defaults << K{Qt::Key_Down, Qt::Key_End, Qt::Key_Down}
+        << "Parabola, 2899 punti: punto 2899 di 2899, angolo 324,9 gradi, x 75,0, y -11,6, "
+           "scende verso destra, ultimo punto";
+    QTest::newRow("back on the blend curve the walk is where it was")
         << defaults << K{Qt::Key_End, Qt::Key_Down, Qt::Key_Up, Qt::Key_Right}
-        << "passo 1 di 171, peso 0,01, x 15,2, y 0,3, primo punto";
+        << "passo 171 di 171, peso 1,00, x 27,4, y 13,0, scende verso destra, ultimo punto";
+
+    QTest::newRow("A: the highest dot")
+        << defaults << K{Qt::Key_A}
+        << "passo 91 di 171, peso 0,75, x 18,7, y 18,3, sale verso destra";
+    QTest::newRow("B: the lowest dot") << defaults << K{Qt::Key_End, Qt::Key_B} << first;
+    QTest::newRow("A on the ellipse")
+        << defaults << K{Qt::Key_Down, Qt::Key_A}
+        << "punto 901 di 3600, angolo 90,0 gradi, x 0,0, y 10,0, sale verso sinistra";
+    QTest::newRow("B on the ellipse")
+        << defaults << K{Qt::Key_Down, Qt::Key_B}
+        << "punto 2701 di 3600, angolo 270,0 gradi, x 0,0, y -10,0, scende verso destra";
+    QTest::newRow("A without dots")
+        << QStringList{} << K{Qt::Key_A} << "La curva intermedia non ha punti da esplorare.";
+    const QString firstJump = QStringLiteral(
+        "passo 2 di 61, peso 0,05, x 42,5, y 4,2, sale verso sinistra, salto di 16,9");
+    const QString secondJump = QStringLiteral(
+        "passo 3 di 61, peso 0,08, x 36,8, y 4,8, sale verso sinistra, salto di 5,8");
+    QTest::newRow("N from the start: the first jump") << jumps << K{Qt::Key_N} << firstJump;
+    QTest::newRow("N twice: the next jump") << jumps << K{Qt::Key_N, Qt::Key_N} << secondJump;
+    QTest::newRow("N past the last jump")
+        << jumps << K{Qt::Key_N, Qt::Key_N, Qt::Key_N} << "nessun salto più avanti";
+    QTest::newRow("N past the last jump stays on it")
+        << jumps << K{Qt::Key_N, Qt::Key_N, Qt::Key_N, Qt::Key_Right}
+        << "passo 4 di 61, peso 0,10, x 33,9, y 5,5, sale verso sinistra";
+    QTest::newRow("shift N from the end: the last jump")
+        << jumps << K{Qt::Key_End, shiftN} << secondJump;
+    QTest::newRow("shift N twice from the end")
+        << jumps << K{Qt::Key_End, shiftN, shiftN} << firstJump;
+    QTest::newRow("shift N before the first jump")
+        << jumps << K{Qt::Key_End, shiftN, shiftN, shiftN} << "nessun salto più indietro";
+    QTest::newRow("shift N on no dot") << jumps << K{shiftN} << "nessun salto più indietro";
+    QTest::newRow("N on the smooth defaults")
+        << defaults << K{Qt::Key_N} << "nessun salto più avanti";
+    // The ellipse 56,3 high rises above the frame, 56,25 high, between 87,6 and 92,4 degrees:
+    // the dot after those angles is 1,3 from the one before, a jump for the gap alone.
+    QTest::newRow("N: a dot after a gap")
+        << QStringList{"Form3.Text2=56.3", "AVANTI"} << K{Qt::Key_Down, Qt::Key_N}
+        << "punto 877 di 3502, angolo 92,5 gradi, x -0,7, y 56,2, sale verso sinistra, salto di "
+           "1,3";
+    QTest::newRow("N without dots")
+        << QStringList{} << K{Qt::Key_N} << "La curva intermedia non ha punti da esplorare.";
 
     QTest::newRow("E before a dot")
         << defaults << K{Qt::Key_E}
@@ -387,8 +485,8 @@ void PlotAccessibilityTest::drawingKeys_data()
            "passo 1, in x 25,1, y 0,3. x va da 18,5 a 27,4, y da 0,3 a 17,8. Nessun passo fuori "
            "dal grafico. Il salto più lungo fra due punti vicini è di 0,4, fra i passi 1 e 2. La "
            "parabola si apre verso destra, con il vertice in x 25,0, y 20,0. L'ellisse e la "
-           "parabola non si incontrano. L'ellisse 15 × 10 e l'ellisse 25 × 8 si incontrano in "
-           "quattro punti, x ±10,3, y ±7,3.";
+           "parabola non si incontrano. L'ellisse 15 per 10 e l'ellisse 25 per 8 si incontrano in "
+           "quattro punti, x più o meno 10,3, y più o meno 7,3.";
     QTest::newRow("S before anything is drawn")
         << QStringList{} << K{Qt::Key_S} << "Nessuna curva disegnata.";
 }
@@ -396,7 +494,7 @@ void PlotAccessibilityTest::drawingKeys_data()
 void PlotAccessibilityTest::drawingKeys()
 {
     QFETCH(QStringList, steps);
-    QFETCH(std::vector<Qt::Key>, keys);
+    QFETCH(std::vector<QKeyCombination>, keys);
     QFETCH(QString, heard);
     HeardPlot fixture;
     for (const QString& step : steps)
@@ -443,17 +541,18 @@ void PlotAccessibilityTest::ringFollowsTheWalkedCurve()
     fixture.run(QStringLiteral("AVANTI"));
     fixture.heard({Qt::Key_Right});
     QVERIFY(fixture.drawing()->marker());
-    // The switch starts the walk afresh, without a ring, on the curve the sound takes too.
+    // The switch keeps the walk's place, on the curve the sound takes too: the first step's
+    // angle is 0, the ellipse's first dot, at (90, 56.25) in the scale of 150 x 112.5.
     fixture.heard({Qt::Key_Down});
-    QVERIFY(!fixture.drawing()->marker());
     QCOMPARE(fixture.form4().walkedTrack().kind(), plot::CurveKind::Ellipse);
-    // The ellipse's first dot, at (90, 56.25) in the scale of 150 x 112.5.
-    fixture.heard({Qt::Key_Right});
     QCOMPARE(*fixture.drawing()->marker(), QPointF(90, 56.25));
-    // A new run walks its own curve again.
+    // A new run walks its own curve again, on none of its dots: a switch then shows no ring.
     fixture.run(QStringLiteral("LIVELLO"));
     QCOMPARE(fixture.form4().walkedTrack().kind(), plot::CurveKind::Blend);
     QCOMPARE(fixture.form4().walkedTrack().dots(), std::uint64_t(171));
+    fixture.heard({Qt::Key_Down});
+    QVERIFY(!fixture.drawing()->marker());
+    QCOMPARE(fixture.form4().walkedTrack().kind(), plot::CurveKind::Ellipse);
 }
 
 void PlotAccessibilityTest::ringIsNeverPartOfTheDrawing()

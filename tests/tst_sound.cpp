@@ -420,7 +420,7 @@ void SoundTest::noServerIsToldOnce()
     }
     QCoreApplication::processEvents();
     QCOMPARE(session.news(),
-             QStringLiteral("passo 2 di 171, peso 0,02, x 15,3, y 0,8, sale, salto di 0,5"));
+             QStringLiteral("passo 2 di 171, peso 0,02, x 15,3, y 0,8, sale verso destra"));
 }
 
 void SoundTest::windowNeverWaitsForTheSound()
@@ -454,7 +454,8 @@ void SoundTest::windowNeverWaitsForTheSound()
              QStringLiteral("passo 1 di 171, peso 0,01, x 15,2, y 0,3, primo punto"));
     QTest::keyClick(session.drawing(), Qt::Key_End);
     QCOMPARE(session.news(),
-             QStringLiteral("passo 171 di 171, peso 1,00, x 27,4, y 13,0, scende, ultimo punto"));
+             QStringLiteral(
+                 "passo 171 di 171, peso 1,00, x 27,4, y 13,0, scende verso destra, ultimo punto"));
     letAnswer();
     // Once the server answers, the last key's tone is heard, the 171st dot's: the newer
     // sounds replaced the older ones.

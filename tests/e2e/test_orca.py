@@ -57,8 +57,8 @@ BRIEF = ("Curva intermedia 1 in verde: 171 punti, senza linee di livello. Frecce
 LEVEL_LINES = (SHAPE.format(2) +
                "Curva intermedia 2 in verde acqua: 171 punti, 34 linee di livello in rosso scuro.")
 STEPS = ["passo 1 di 171, peso 0,01, x 15,2, y 0,3, primo punto",
-         "passo 2 di 171, peso 0,02, x 15,3, y 0,8, sale, salto di 0,5",
-         "passo 3 di 171, peso 0,03, x 15,5, y 1,2, sale, salto di 0,5"]
+         "passo 2 di 171, peso 0,02, x 15,3, y 0,8, sale verso destra",
+         "passo 3 di 171, peso 0,03, x 15,5, y 1,2, sale verso destra"]
 LOCALE = "it_IT.UTF-8"
 SHAPE_NOTE = "La forma è quella della figura rossa sui punti di questo schermo"
 
@@ -365,7 +365,7 @@ def test(program, out, orca):
     orca.hear_containing("Rapporto altezza/larghezza")
     e2e.wait_until(form2.is_maximised, what="Form2 maximised")
     _, _, width, height = form2.geometry()
-    orca.hear(f"0,51: {shape_words(0.51, width, height)}. {SHAPE_NOTE}")
+    orca.hear(f"0,51, all'inizio della barra: {shape_words(0.51, width, height)}. {SHAPE_NOTE}")
     orca.press("Right")
     orca.hear(f"0,55: {shape_words(0.55, width, height)}")
     field_to(orca, "Tab", "Valore del rapporto altezza/larghezza", "0,55")

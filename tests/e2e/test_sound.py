@@ -263,9 +263,9 @@ def without_a_server(out):
         # key's notification alone, read as it comes (its name is read when the event is).
         for keys, step in ((["Right"], "passo 1 di 171, peso 0,01, x 15,2, y 0,3, primo punto"),
                            (["h", "Right"],
-                            "passo 2 di 171, peso 0,02, x 15,3, y 0,8, sale, salto di 0,5"),
+                            "passo 2 di 171, peso 0,02, x 15,3, y 0,8, sale verso destra"),
                            (["Right"],
-                            "passo 3 di 171, peso 0,03, x 15,5, y 1,2, sale, salto di 0,5")):
+                            "passo 3 di 171, peso 0,03, x 15,5, y 1,2, sale verso destra")):
             said = notifications_until(keys, step)
             e2e.check(said == [step], f"{keys} without a server said {said}")
         program.window("Form4").click_twips(*e2e.ESCI["Form4"])
