@@ -5,7 +5,10 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace velmora::plot {
 
@@ -26,35 +29,93 @@ QString ordinalStep(const ShapeDot& dot)
     return QString::number(dot.index + 1);
 }
 
-// Where a run starts (from) or ends: a blend dot whose weight is within a tenth of 0 lies
-// by the ellipse, within a tenth of 1 by the parabola. The run starts at the one and ends
-// at the other unless the frame cuts it.
-QString byCurve(double t, bool from)
-{
-    if (t <= 0.1)
-        return from ? QStringLiteral("dall'ellisse in ") : QStringLiteral("all'ellisse in ");
-    if (t >= 0.9)
-        return from ? QStringLiteral("dalla parabola in ") : QStringLiteral("alla parabola in ");
-    return from ? QStringLiteral("da ") : QStringLiteral("a ");
-}
-
-QString runName(const BlendRecord& run)
-{
-    return QStringLiteral("Curva intermedia %1").arg(run.facts.number);
-}
-
 RunShape shapeOf(const BlendRecord& run)
 {
     return shapeOf(run.constants, run.frame, run.drawn);
 }
 
-// "dall'ellisse in x 15,2, y 0,3 alla parabola in x 27,4, y 13,0"
-QString ends(const BlendRecord& run, const RunShape& shape)
+// Where a dot lies against the nearer of the run's ellipse and parabola: on it, within the
+// twentieth of a unit that rounds to nothing, or at a distance from it.
+struct NearerCurve {
+    bool known = false; // false: both have collapsed
+    bool ellipse = true;
+    QString distance; // empty: on the curve
+    QString text() const
+    {
+        if (!known)
+            return {};
+        if (distance.isEmpty())
+            return ellipse ? QStringLiteral("sull'ellisse") : QStringLiteral("sulla parabola");
+        return QStringLiteral("a ") + distance +
+               (ellipse ? QStringLiteral(" dall'ellisse") : QStringLiteral(" dalla parabola"));
+    }
+};
+
+NearerCurve nearerCurve(const BlendRecord& run, Point p)
 {
-    const double t0 = blendStepAt(run.constants, run.frame, shape.first.k).t;
-    const double t1 = blendStepAt(run.constants, run.frame, shape.last.k).t;
-    return byCurve(t0, true) + at(shape.first.at) + QLatin1Char(' ') + byCurve(t1, false) +
-           at(shape.last.at);
+    const double fromEllipse = distanceTo(runEllipse(run.constants, run.frame), p);
+    const double fromParabola = distanceTo(runParabola(run.constants, run.frame), p);
+    if (!std::isfinite(fromEllipse) && !std::isfinite(fromParabola))
+        return {};
+    const bool ellipse = !(fromParabola < fromEllipse);
+    const QString distance = units(ellipse ? fromEllipse : fromParabola);
+    return {true, ellipse, distance == units(0) ? QString() : distance};
+}
+
+// "Parte a 0,2 dall'ellisse, in x 15,2, y 0,3.", "Arriva sulla parabola, in x 27,4, y
+// 13,0.": an end by the nearer curve, and where it lies. Each end is a sentence of its own,
+// short enough to take in at once.
+QString endText(const BlendRecord& run, const ShapeDot& end, bool start)
+{
+    const NearerCurve nearer = nearerCurve(run, end.at);
+    const QString verb = start ? QStringLiteral("Parte") : QStringLiteral("Arriva");
+    if (!nearer.known)
+        return QStringLiteral("%1 in %2.").arg(verb, at(end.at));
+    return QStringLiteral("%1 %2, in %3.").arg(verb, nearer.text(), at(end.at));
+}
+
+// The jumps of the run, as the walk tells them at its dots: the dot of each and the distance
+// from the dot before. A run too long to read whole is read at the dots after its gaps and
+// at its widest step, as the walk seeks them there.
+std::vector<std::pair<std::uint64_t, double>> jumpsOf(const BlendRecord& run, const RunShape& shape)
+{
+    Walk walk;
+    walk.set(CurveTrack::blend(run));
+    std::vector<std::pair<std::uint64_t, double>> jumps;
+    const auto take = [&](std::uint64_t i) {
+        if (i > 0 && i < shape.dots)
+            if (const std::optional<double> jump = walk.cues(i).jump)
+                jumps.emplace_back(i, *jump);
+    };
+    if (shape.dots <= kShapeReadWhole) {
+        for (std::uint64_t i = 1; i < shape.dots; ++i)
+            take(i);
+        return jumps;
+    }
+    std::vector<std::uint64_t> candidates{shape.widestTo.index};
+    run.drawn.forEachGapEnd([&](std::uint64_t after) { candidates.push_back(after); });
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (const std::uint64_t i : candidates)
+        take(i);
+    return jumps;
+}
+
+// "Nessun salto.", "Un salto, di 16,9 al passo 2.", "2 salti; il più lungo, di 16,9, al
+// passo 2."
+QString jumpsText(const BlendRecord& run, const RunShape& shape)
+{
+    const auto jumps = jumpsOf(run, shape);
+    if (jumps.empty())
+        return QStringLiteral("Nessun salto.");
+    const auto longest =
+        std::max_element(jumps.begin(), jumps.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    const QString where = QString::number(longest->first + 1);
+    if (jumps.size() == 1)
+        return QStringLiteral("Un salto, di %1 al passo %2.").arg(units(longest->second), where);
+    return QStringLiteral("%1; il più lungo, di %2, al passo %3.")
+        .arg(count(jumps.size(), "salto", "salti"), units(longest->second), where);
 }
 
 QString conicName(const Conic& conic)
@@ -110,6 +171,10 @@ QString pointsPhrase(const std::vector<Point>& p)
         return in + QStringLiteral(", x %1, y %2").arg(plusMinus(p[0].x), units(p[0].y));
     if (p.size() == 2 && same(p[0].x, p[1].x) && mirrored(p[0].y, p[1].y))
         return in + QStringLiteral(", x %1, y %2").arg(units(p[0].x), plusMinus(p[0].y));
+    // Many points, as where a long run winds across a conic: the first and the last.
+    if (p.size() > 4)
+        return in +
+               QStringLiteral(", il primo in %1, l'ultimo in %2").arg(at(p.front()), at(p.back()));
     QStringList each;
     for (const Point& point : p)
         each << at(point);
@@ -163,47 +228,77 @@ QString outsideText(const PlotFrame& frame, Point p)
 
 } // namespace
 
-QString runShapeNews(const BlendRecord& run)
+QString wordingText(Wording wording)
 {
-    const RunShape shape = shapeOf(run);
-    if (shape.dots == 0)
-        return {};
-    if (shape.dots == 1)
-        return runName(run) + QStringLiteral(" con un solo punto, in ") + at(shape.first.at) +
-               QLatin1Char('.');
-    return QStringLiteral("%1 %2, più alta al passo %3, in y %4.")
-        .arg(runName(run), ends(run, shape), ordinalStep(shape.highest), units(shape.highest.at.y));
+    return wording == Wording::Brief ? QStringLiteral("livello breve")
+                                     : QStringLiteral("livello completo");
 }
 
-QString runShapeText(const BlendRecord& run)
+QStringList runShapeSentences(const BlendRecord& run)
 {
     const RunShape shape = shapeOf(run);
     QStringList parts;
     if (shape.dots == 0)
-        parts << runName(run) + QStringLiteral(": nessun punto nel grafico.");
+        parts << QStringLiteral("Nessun punto nel grafico.");
     else if (shape.dots == 1)
-        parts << runName(run) + QStringLiteral(": un solo punto, in ") + at(shape.first.at) +
-                     QLatin1Char('.');
+        parts << QStringLiteral("Un solo punto, in %1%2.")
+                     .arg(at(shape.first.at),
+                          nearerCurve(run, shape.first.at).known
+                              ? QStringLiteral(", ") + nearerCurve(run, shape.first.at).text()
+                              : QString());
     else
-        parts << QStringLiteral("%1, %2, %3.")
-                     .arg(runName(run), count(shape.dots, "punto", "punti"), ends(run, shape))
-              << QStringLiteral("Il punto più alto è il passo %1, in %2; il più basso il passo "
-                                "%3, in %4.")
-                     .arg(ordinalStep(shape.highest), at(shape.highest.at),
-                          ordinalStep(shape.lowest), at(shape.lowest.at))
-              << QStringLiteral("x va da %1 a %2, y da %3 a %4.")
+        parts << endText(run, shape.first, true) << endText(run, shape.last, false)
+              << QStringLiteral("Il punto più alto è il passo %1, in %2.")
+                     .arg(ordinalStep(shape.highest), at(shape.highest.at))
+              << QStringLiteral("Il più basso è il passo %1, in %2.")
+                     .arg(ordinalStep(shape.lowest), at(shape.lowest.at))
+              // H spreads the run over its own ranges: heights over two octaves, the width
+              // across the ears.
+              << QStringLiteral("x va da %1 a %2, y da %3 a %4; il suono di H va da sinistra a "
+                                "destra %5.")
                      .arg(units(shape.minX), units(shape.maxX), units(shape.lowest.at.y),
-                          units(shape.highest.at.y));
+                          units(shape.highest.at.y),
+                          shape.highest.at.y > shape.lowest.at.y
+                              ? QStringLiteral("su due ottave")
+                              : QStringLiteral("su un solo tono"));
     const std::uint64_t outside = run.steps - shape.dots;
     parts << (outside == 0 ? QStringLiteral("Nessun passo")
                            : capitalised(count(outside, "passo", "passi"))) +
                  QStringLiteral(" fuori dal grafico.");
     if (shape.dots >= 2)
-        parts << QStringLiteral("Il salto più lungo fra due punti vicini è di %1, fra i passi %2 "
-                                "e %3.")
-                     .arg(units(std::sqrt(shape.widestSquared)),
-                          QString::number(shape.widestTo.index), ordinalStep(shape.widestTo));
-    return parts.join(QLatin1Char(' '));
+        parts << jumpsText(run, shape);
+    return parts;
+}
+
+QString runShapeText(const BlendRecord& run)
+{
+    return runShapeSentences(run).join(QLatin1Char(' '));
+}
+
+QStringList runMeetingSentences(const BlendRecord& run)
+{
+    QStringList parts;
+    const RunShape shape = shapeOf(run);
+    if (shape.dots == 0)
+        return parts;
+    const auto meets = [&](const Conic& conic, const QString& pair) {
+        std::vector<Point> points = runMeets(run.constants, run.frame, run.drawn, conic);
+        // An end told as on the curve meets it, though the dots may not cross it.
+        const auto onIt = [&](Point p) {
+            return units(distanceTo(conic, p)) == units(0) &&
+                   std::none_of(points.begin(), points.end(),
+                                [&](Point q) { return at(q) == at(p); });
+        };
+        if (onIt(shape.first.at))
+            points.insert(points.begin(), shape.first.at);
+        if (shape.dots > 1 && onIt(shape.last.at))
+            points.push_back(shape.last.at);
+        parts << meeting(pair, points);
+    };
+    meets(runEllipse(run.constants, run.frame), QStringLiteral("La curva intermedia e l'ellisse"));
+    meets(runParabola(run.constants, run.frame),
+          QStringLiteral("La curva intermedia e la parabola"));
+    return parts;
 }
 
 QString parabolaShapeText(const FrameRecord& curves)
@@ -218,7 +313,7 @@ QString parabolaShapeText(const FrameRecord& curves)
              shows(parabolaOf(curves), vertex) ? QString() : QStringLiteral(", fuori dal grafico"));
 }
 
-QString meetingText(const std::vector<Conic>& conics, const FrameRecord& latest, bool all)
+QStringList meetingSentences(const std::vector<Conic>& conics, const FrameRecord& latest, bool all)
 {
     const Conic ellipse = ellipseOf(latest);
     const Conic parabola = parabolaOf(latest);
@@ -236,31 +331,51 @@ QString meetingText(const std::vector<Conic>& conics, const FrameRecord& latest,
                 parts << meeting(capitalised(conicName(a)) + QStringLiteral(" e ") + conicName(b),
                                  points);
         }
-    return parts.join(QLatin1Char(' '));
+    return parts;
 }
 
-QString briefText(const QString& latestDrawing)
+QString meetingText(const std::vector<Conic>& conics, const FrameRecord& latest, bool all)
 {
-    return latestDrawing + QStringLiteral(" Frecce per esplorare, Su e Giù per cambiare curva, "
-                                          "H ascolta, S riassunto, D storia.");
+    return meetingSentences(conics, latest, all).join(QLatin1Char(' '));
+}
+
+QString summaryEndText(bool atEnd)
+{
+    return atEnd ? QStringLiteral("fine del riassunto") : QStringLiteral("inizio del riassunto");
+}
+
+QString briefText(const QString& latestName)
+{
+    return latestName + QStringLiteral(", frecce per esplorare, S riassunto, V livello.");
 }
 
 QString walkStepText(std::uint64_t index, std::uint64_t dots, const BlendStep& step,
-                     const WalkCues& cues)
+                     const WalkCues& cues, Wording wording)
 {
-    return QStringLiteral("passo %1 di %2, peso %3, x %4, y %5")
-               .arg(QString::number(index + 1), QString::number(dots), fixed(step.t, 2),
-                    units(step.blend.x), units(step.blend.y)) +
-           cueText(cues);
+    const QString place =
+        wording == Wording::Full
+            ? QStringLiteral("passo %1 di %2, peso %3, ")
+                  .arg(QString::number(index + 1), QString::number(dots), fixed(step.t, 2))
+            : QString();
+    return place + at(step.blend) + cueText(cues);
 }
 
-QString curveDotText(const CurveTrack& track, std::uint64_t index, const WalkCues& cues)
+QString curveDotText(const CurveTrack& track, std::uint64_t index, const WalkCues& cues,
+                     Wording wording)
 {
-    const TrackDot dot = track.dot(index);
-    return QStringLiteral("punto %1 di %2, angolo %3 gradi, %4")
-               .arg(QString::number(index + 1), QString::number(track.dots()), units(dot.step),
-                    at(dot.at)) +
-           cueText(cues);
+    const QString place =
+        wording == Wording::Full ? dotPlaceText(track, index) + QStringLiteral(", ") : QString();
+    return place + at(track.dot(index).at) + cueText(cues);
+}
+
+QString dotPlaceText(const CurveTrack& track, std::uint64_t index)
+{
+    const QString number = QString::number(index + 1), dots = QString::number(track.dots());
+    if (track.kind() == CurveKind::Blend)
+        return QStringLiteral("passo %1 di %2, peso %3")
+            .arg(number, dots, fixed(track.blendStep(index).t, 2));
+    return QStringLiteral("punto %1 di %2, angolo %3 gradi")
+        .arg(number, dots, units(track.dot(index).step));
 }
 
 QString switchText(const CurveTrack& track)

@@ -12,39 +12,58 @@
 #include "explore/walk.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
 
 namespace velmora::plot {
 
-// The short account of a run that opens its news: "Curva intermedia 1 dall'ellisse in x
-// 15,2, y 0,3 alla parabola in x 27,4, y 13,0, più alta al passo 91, in y 18,3."; empty for
-// a run without dots.
-QString runShapeNews(const BlendRecord& run);
-// The whole account of a run: its ends, its highest and lowest dots, its ranges, the steps
-// outside the plot and its widest step.
+// How much the walk says at each dot: at Brief the dot's place and its cues, at Full with
+// its number among the dots and its weight or angle before them.
+enum class Wording : std::uint8_t { Brief, Full };
+// "livello breve", "livello completo": told as the level changes.
+QString wordingText(Wording wording);
+
+// The account of a run, one short sentence each, as S tells them one at a time: where it
+// starts, and where it ends, each named by the nearer of its ellipse and parabola and the
+// distance from it; its highest dot, and its lowest; its ranges; the steps outside the plot;
+// its jumps, as the walk tells them.
+QStringList runShapeSentences(const BlendRecord& run);
+// The same sentences together.
 QString runShapeText(const BlendRecord& run);
+// Where the run meets its own ellipse and its own parabola, a sentence for each.
+QStringList runMeetingSentences(const BlendRecord& run);
 // "La parabola si apre verso destra, con il vertice in x 25,0, y 20,0."
 QString parabolaShapeText(const FrameRecord& curves);
 // Where the latest ellipse and parabola meet, and then each pair of the drawing's conics
-// that meets: with every pair when all is true, else only the pairs with one of the
-// latest two. The conics are those on the drawing in the order drawn, the latest two
-// among them.
+// that meets, a sentence each: with every pair when all is true, else only the pairs with
+// one of the latest two. The conics are those on the drawing in the order drawn, the
+// latest two among them.
+QStringList meetingSentences(const std::vector<Conic>& conics, const FrameRecord& latest, bool all);
+// The same sentences together.
 QString meetingText(const std::vector<Conic>& conics, const FrameRecord& latest, bool all);
+// S past the last sentence of the summary, Shift+S before the first.
+QString summaryEndText(bool atEnd);
 
-// What the drawing says when it gets the focus: its latest drawing, then the keys.
-QString briefText(const QString& latestDrawing);
+// What the drawing says when it gets the focus: the name of its latest drawing, then the
+// essential keys; the others are in the README's table.
+QString briefText(const QString& latestName);
 
-// One step of the walk along the blend curve: "passo 12 di 171, peso 0,21, x 12,3, y 4,5",
-// the step counted from 1 over the run's dots, the weight to two decimals, and then the
-// cues: ", sale verso destra", ", scende verso sinistra", ", verso destra" (y the same),
-// ", salto di 16,9", ", primo punto", ", ultimo punto".
+// One step of the walk along the blend curve: at Full "passo 12 di 171, peso 0,21, x 12,3,
+// y 4,5", the step counted from 1 over the run's dots, the weight to two decimals; at Brief
+// "x 12,3, y 4,5"; and then the cues: ", sale verso destra", ", scende verso sinistra",
+// ", verso destra" (y the same), ", salto di 16,9", ", primo punto", ", ultimo punto".
 QString walkStepText(std::uint64_t index, std::uint64_t dots, const BlendStep& step,
-                     const WalkCues& cues = {});
-// One step of the walk along the ellipse or the parabola: "punto 12 di 3600, angolo 1,1
-// gradi, x 15,0, y 0,2, sale verso sinistra".
-QString curveDotText(const CurveTrack& track, std::uint64_t index, const WalkCues& cues);
+                     const WalkCues& cues = {}, Wording wording = Wording::Full);
+// One step of the walk along the ellipse or the parabola: at Full "punto 12 di 3600, angolo
+// 1,1 gradi, x 15,0, y 0,2, sale verso sinistra"; at Brief "x 15,0, y 0,2, sale verso
+// sinistra".
+QString curveDotText(const CurveTrack& track, std::uint64_t index, const WalkCues& cues,
+                     Wording wording = Wording::Full);
+// Where the dot lies among the curve's dots, at any level: "passo 12 di 171, peso 0,21" on
+// the blend curve, "punto 12 di 3600, angolo 1,1 gradi" on the others.
+QString dotPlaceText(const CurveTrack& track, std::uint64_t index);
 // The walk has switched to this curve: "Ellisse, 3600 punti".
 QString switchText(const CurveTrack& track);
 // The switch and the dot it landed on, told at once: "Ellisse, 3600 punti: punto 31 di 3600,

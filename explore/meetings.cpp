@@ -1,6 +1,7 @@
 #include "explore/meetings.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace velmora::plot {
@@ -200,6 +201,72 @@ std::vector<Point> meetingPoints(const Conic& a, const Conic& b)
               [](Point p, Point q) { return p.x < q.x || (p.x == q.x && p.y < q.y); });
     points.erase(std::unique(points.begin(), points.end()), points.end());
     return points;
+}
+
+namespace {
+
+// The ellipse's point nearest to p: its distance is smooth in the angle, so the nearest of
+// points a tenth of a degree apart lies within a tenth of the true one, which narrowing by
+// thirds then finds.
+double distanceToEllipse(double a, double b, Point p)
+{
+    const auto squared = [&](double degrees) {
+        const double radians = degrees * std::numbers::pi / 180;
+        const double dx = a * std::cos(radians) - p.x, dy = b * std::sin(radians) - p.y;
+        return dx * dx + dy * dy;
+    };
+    double best = 0;
+    for (int tenth = 1; tenth < 3600; ++tenth)
+        if (squared(tenth / 10.0) < squared(best))
+            best = tenth / 10.0;
+    double from = best - 0.1, to = best + 0.1;
+    for (int i = 0; i < 100; ++i) {
+        const double left = from + (to - from) / 3, right = to - (to - from) / 3;
+        if (squared(left) < squared(right))
+            to = right;
+        else
+            from = left;
+    }
+    return std::sqrt(std::min(squared(best), squared((from + to) / 2)));
+}
+
+// The parabola as x = alpha v^2 + beta, y = OY + v: the squared distance from p is a quartic
+// in v, least where its derivative, a cubic, vanishes. The nearest point lies no farther
+// from p than the vertex does, which bounds v.
+double distanceToParabola(const CurveConstants& c, Point p)
+{
+    const double alpha = 1 / (2 * c.Vc);
+    const double beta = parabolaVertex(c).x;
+    const auto distance = [&](double v) {
+        return std::hypot(alpha * v * v + beta - p.x, c.OY + v - p.y);
+    };
+    const double reach = std::abs(p.y - c.OY) + distance(0) + 1;
+    const std::vector<double> cubic{c.OY - p.y, 2 * alpha * (beta - p.x) + 1, 0, 2 * alpha * alpha};
+    double nearest = std::min({distance(0), distance(-reach), distance(reach)});
+    for (const double v : realRoots(cubic, -reach, reach))
+        nearest = std::min(nearest, distance(v));
+    return nearest;
+}
+
+} // namespace
+
+double distanceTo(const Conic& conic, Point p)
+{
+    if (collapsed(conic))
+        return std::numeric_limits<double>::infinity();
+    const CurveConstants& c = conic.constants;
+    if (conic.kind == CurveKind::Ellipse)
+        return distanceToEllipse(std::abs(c.Va), std::abs(c.Vb), p);
+    return distanceToParabola(c, p);
+}
+
+double sideOf(const Conic& conic, Point p)
+{
+    const CurveConstants& c = conic.constants;
+    if (conic.kind == CurveKind::Ellipse)
+        return p.x * p.x / (c.Va * c.Va) + p.y * p.y / (c.Vb * c.Vb) - 1;
+    const double v = p.y - c.OY;
+    return v * v / (2 * c.Vc) + parabolaVertex(c).x - p.x;
 }
 
 Conic ellipseOf(const FrameRecord& curves)

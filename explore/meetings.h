@@ -51,6 +51,13 @@ bool shows(const Conic& conic, Point p);
 // curves that touch) is found at that root of the derivative, and counted once.
 std::vector<double> realRoots(std::vector<double> c, double from, double to);
 
+// How far a point lies from the conic's whole curve, solved from its equation; infinite for
+// a collapsed conic, which has no curve to be near.
+double distanceTo(const Conic& conic, Point p);
+// The conic's equation at a point, zero on the curve: its sign tells the two sides apart,
+// and a change of sign between two points says that the curve lies between them.
+double sideOf(const Conic& conic, Point p);
+
 // The two conics an activation drew.
 Conic ellipseOf(const FrameRecord& curves);
 Conic parabolaOf(const FrameRecord& curves);

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 
 namespace velmora::plot {
@@ -32,6 +33,7 @@ template <class Record, class Records> const Record* lastOf(const Records& recor
 
 void PlotDescription::cleared()
 {
+    ++m_changes;
     m_records.clear();
     m_cleared = true;
     m_runs = 0;
@@ -51,6 +53,7 @@ void PlotDescription::blendRunDrawn(BlendRecord run)
 
 void PlotDescription::add(PlotRecord drawing)
 {
+    ++m_changes;
     m_news.drawings.push_back(drawing);
     m_records.add(std::move(drawing));
 }
@@ -88,24 +91,20 @@ QString PlotDescription::News::text() const
     QStringList parts;
     if (cleared)
         parts << QStringLiteral("Grafico cancellato.");
-    const BlendRecord* run = nullptr;
-    const FrameRecord* curves = nullptr;
-    for (const PlotRecord& drawing : drawings) {
-        if (const auto* r = std::get_if<BlendRecord>(&drawing))
-            run = r;
-        else
-            curves = &std::get<FrameRecord>(drawing);
-    }
-    if (run && run->drawn.count() > 0)
-        parts << runShapeNews(*run);
-    if (curves)
-        parts << meetingText(conics, *curves, false);
+    const bool runDrawn = std::any_of(drawings.begin(), drawings.end(), [](const PlotRecord& d) {
+        return std::holds_alternative<BlendRecord>(d);
+    });
+    // The ellipse and the parabola are told by S and D: the news names them only when no run
+    // was drawn with them.
     for (const PlotRecord& drawing : drawings)
-        parts << sentence(drawing);
+        if (!runDrawn || std::holds_alternative<BlendRecord>(drawing))
+            parts << sentence(drawing, QLatin1Char(','));
+    if (!drawings.empty())
+        parts << QStringLiteral("S per il riassunto.");
     return parts.join(QLatin1Char(' '));
 }
 
-QString PlotDescription::sentence(const PlotRecord& drawing)
+QString PlotDescription::sentence(const PlotRecord& drawing, QLatin1Char afterName)
 {
     if (const auto* frame = std::get_if<FrameRecord>(&drawing)) {
         const CurveConstants& curves = frame->curves;
@@ -115,8 +114,9 @@ QString PlotDescription::sentence(const PlotRecord& drawing)
                  number(curves.Vc), number(curves.OX), number(curves.OY));
     }
     const RunFacts& run = std::get<BlendRecord>(drawing).facts;
-    QString sentence = QStringLiteral("Curva intermedia %1 in %2: ")
-                           .arg(QString::number(run.number), colour(run.dotColourIndex));
+    QString sentence = QStringLiteral("Curva intermedia %1 in %2%3 ")
+                           .arg(QString::number(run.number), colour(run.dotColourIndex))
+                           .arg(afterName);
     sentence += run.dots == 0 ? QStringLiteral("nessun punto") : count(run.dots, "punto", "punti");
     if (run.cancelled)
         sentence += QStringLiteral(", interrotta");
@@ -154,21 +154,30 @@ QString PlotDescription::brief() const
     const auto& entries = m_records.entries();
     if (entries.empty())
         return text();
-    return briefText(sentence(entries.back().record));
+    if (const auto* run = std::get_if<BlendRecord>(&entries.back().record))
+        return briefText(QStringLiteral("Curva intermedia %1").arg(run->facts.number));
+    return briefText(QStringLiteral("Ellisse e parabola"));
 }
 
-QString PlotDescription::summary() const
+QStringList PlotDescription::summarySentences() const
 {
     const BlendRecord* run = lastRun();
     const FrameRecord* curves = lastCurves();
     if (!run && !curves)
-        return text();
+        return {text()};
     QStringList parts;
     if (run)
-        parts << runShapeText(*run);
+        parts << runShapeSentences(*run);
     if (curves)
-        parts << parabolaShapeText(*curves) << meetingText(conics(), *curves, true);
-    return parts.join(QLatin1Char(' '));
+        parts << parabolaShapeText(*curves) << meetingSentences(conics(), *curves, true);
+    if (run)
+        parts << runMeetingSentences(*run);
+    return parts;
+}
+
+QString PlotDescription::summary() const
+{
+    return summarySentences().join(QLatin1Char(' '));
 }
 
 } // namespace velmora::plot

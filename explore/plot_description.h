@@ -7,6 +7,7 @@
 #include "figure/drawing_records.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
@@ -28,8 +29,9 @@ public:
     static constexpr std::size_t kDescribedInFull = 16;
 
     // What one command drew, or that it cleared, put into words only when a screen reader
-    // reads them: first the shape of its blend run and where its curves meet the others on
-    // the drawing, then each drawing.
+    // reads them: a short sentence for its blend run, and the key of the summary, which
+    // holds its shape and where its curves meet; the ellipse and the parabola only when no
+    // run was drawn with them.
     struct News {
         bool cleared = false;
         std::vector<PlotRecord> drawings;
@@ -54,20 +56,28 @@ public:
 
     // The whole description: the history of the drawing since its last clear.
     QString text() const;
-    // What the drawing says as it gets the focus: its latest drawing and the keys.
+    // What the drawing says as it gets the focus: the name of its latest drawing and the
+    // keys.
     QString brief() const;
-    // The shape of the last run and of the last curves, and where the curves meet.
+    // The shape of the last run and of the last curves, and where the curves meet: one short
+    // sentence each, as S tells them one at a time.
+    QStringList summarySentences() const;
     QString summary() const;
+    // Counts every drawing and clear: a summary told in part starts again when it changes.
+    std::uint64_t changes() const { return m_changes; }
     // What was drawn or cleared since the news was last taken; taking it starts it anew.
     News takeNews();
 
 private:
-    static QString sentence(const PlotRecord& drawing);
+    // A drawing in words; a run's count after a colon in the history, after a comma in the
+    // news.
+    static QString sentence(const PlotRecord& drawing, QLatin1Char afterName = QLatin1Char(':'));
     void add(PlotRecord drawing);
 
     DrawingRecords<PlotRecord, kDescribedInFull> m_records;
     bool m_cleared = false;
     int m_runs = 0;
+    std::uint64_t m_changes = 0;
     News m_news;
 };
 

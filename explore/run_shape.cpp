@@ -1,6 +1,7 @@
 #include "explore/run_shape.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace velmora::plot {
 
@@ -110,6 +111,50 @@ RunShape shapeOf(const BlendConstants& c, const PlotFrame& frame, const DrawnSte
     reading.takeAll(dots - 1, dots - 1);
     reading.takeAround(stride);
     return reading.shape();
+}
+
+Conic runEllipse(const BlendConstants& c, const PlotFrame& frame)
+{
+    return {CurveKind::Ellipse, {c.Va, c.Vb, c.Vc, c.OX, c.OY, c.P1}, frame};
+}
+
+Conic runParabola(const BlendConstants& c, const PlotFrame& frame)
+{
+    return {CurveKind::Parabola, {c.Va, c.Vb, c.Vc, c.OX, c.OY, c.P1}, frame};
+}
+
+std::vector<Point> runMeets(const BlendConstants& c, const PlotFrame& frame,
+                            const DrawnSteps& drawn, const Conic& conic)
+{
+    std::vector<Point> points;
+    const std::uint64_t dots = drawn.count();
+    const std::uint64_t stride =
+        dots <= kShapeReadWhole ? 1 : (dots + kShapeReadWhole - 1) / kShapeReadWhole;
+    Point before{0, 0};
+    double sideBefore = 0, stepBefore = 0;
+    for (std::uint64_t read = 0; read < dots; read += stride) {
+        // The last dot is read however the stride falls.
+        const std::uint64_t i = std::min(read + stride, dots) == dots ? dots - 1 : read;
+        const double k = drawn.at(i);
+        const Point here = blendStepAt(c, frame, k).blend;
+        const double side = sideOf(conic, here);
+        // Across steps that drew nothing the curve is broken: it crosses nothing there.
+        const bool joined = i > 0 && k - stepBefore <= static_cast<double>(stride);
+        if (side == 0)
+            points.push_back(here);
+        else if (joined && sideBefore != 0 && (side < 0) != (sideBefore < 0)) {
+            const double share = sideBefore / (sideBefore - side);
+            points.push_back(
+                {before.x + (here.x - before.x) * share, before.y + (here.y - before.y) * share});
+        }
+        before = here;
+        sideBefore = side;
+        stepBefore = k;
+    }
+    std::erase_if(points, [&](Point p) {
+        return !std::isfinite(p.x) || !std::isfinite(p.y) || !shows(conic, p);
+    });
+    return points;
 }
 
 } // namespace velmora::plot

@@ -7,8 +7,10 @@
 
 #include "curves/curves.h"
 #include "curves/drawn_steps.h"
+#include "explore/meetings.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace velmora::plot {
 
@@ -40,5 +42,16 @@ inline constexpr std::uint64_t kShapeReadWhole = std::uint64_t(1) << 20;
 // curve is smooth between its gaps, so the figures are its own. Of equal figures, the
 // first dot's is told.
 RunShape shapeOf(const BlendConstants& c, const PlotFrame& frame, const DrawnSteps& drawn);
+
+// The ellipse and the parabola of the run's own activation.
+Conic runEllipse(const BlendConstants& c, const PlotFrame& frame);
+Conic runParabola(const BlendConstants& c, const PlotFrame& frame);
+
+// Where the run's dots meet a conic: a dot on it, or between two dots drawn one after the
+// other on its two sides, where the straight step between them crosses it; only where the
+// conic shows on the plot, in the order drawn. A run of more dots than kShapeReadWhole is
+// read at that many dots spread evenly.
+std::vector<Point> runMeets(const BlendConstants& c, const PlotFrame& frame,
+                            const DrawnSteps& drawn, const Conic& conic);
 
 } // namespace velmora::plot

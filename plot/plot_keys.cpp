@@ -8,6 +8,7 @@
 
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QSettings>
 #include <QWidget>
 
 #include <optional>
@@ -37,17 +38,48 @@ bool PlotKeys::keyPressed(const QKeyEvent& key, bool onDrawing)
 void PlotKeys::stopSound()
 {
     m_player.stop();
+    m_hearing.reset();
 }
 
 void PlotKeys::walkLastRun()
 {
-    m_walk.set(trackOf(plot::CurveKind::Blend));
+    walkAlong(trackOf(plot::CurveKind::Blend));
 }
 
 void PlotKeys::forgetWalk()
 {
-    m_walk.set(plot::CurveTrack());
+    walkAlong(plot::CurveTrack());
 }
+
+namespace {
+
+// The length of a dot is the program's own setting, kept where the save dialog keeps its
+// own (~/.config/velmora/velmora.conf on Linux).
+QSettings programSettings()
+{
+    return QSettings(QStringLiteral("velmora"), QStringLiteral("velmora"));
+}
+constexpr auto kDotMillisecondsKey = "sound/dotMilliseconds";
+
+// + makes the sound faster (-1, a shorter dot), - slower (1); 0 for any other key. + is
+// taken with the Shift it needs on some layouts, from the keypad, and as = on the key that
+// bears both.
+int speedStepOf(const QKeyEvent& key)
+{
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return 0;
+    switch (key.key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        return -1;
+    case Qt::Key_Minus:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
 
 bool PlotKeys::soundKey(const QKeyEvent& key, bool onDrawing)
 {
@@ -55,7 +87,18 @@ bool PlotKeys::soundKey(const QKeyEvent& key, bool onDrawing)
     // H held down goes on with the sound it started.
     if (hearKey && key.isAutoRepeat())
         return true;
+    if (const int step = onDrawing ? speedStepOf(key) : 0) {
+        changeSpeed(step);
+        return true;
+    }
+    const bool hearing = m_hearing && m_player.playing();
     m_player.stop();
+    const std::shared_ptr<plot::SoundControl> heard = std::exchange(m_hearing, nullptr);
+    const bool escape = key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier;
+    if (hearing && (hearKey || escape)) {
+        standWhereHeard(*heard);
+        return true;
+    }
     if (hearKey)
         hear();
     return hearKey;
@@ -68,12 +111,52 @@ void PlotKeys::hear()
         m_announcer.announce(plot::emptyWalkText(track.kind()));
         return;
     }
-    m_player.play(plot::soundOf(track));
+    const std::uint64_t from = m_walk.at().value_or(0);
+    m_hearing = std::make_shared<plot::SoundControl>();
+    m_hearing->dotSeconds = m_dotMilliseconds / 1000.0;
+    m_hearing->reached = from;
+    m_player.play(plot::soundOf(track, from, m_hearing));
+}
+
+void PlotKeys::standWhereHeard(const plot::SoundControl& heard)
+{
+    const std::uint64_t dot = heard.reached;
+    if (dot >= m_walk.track().dots())
+        return;
+    m_walk.standOn(dot);
+    m_announcer.announce(stepAt(dot));
+}
+
+void PlotKeys::changeSpeed(int by)
+{
+    m_dotMilliseconds = plot::dotMillisecondsAfter(m_dotMilliseconds, by);
+    if (m_hearing)
+        m_hearing->dotSeconds = m_dotMilliseconds / 1000.0;
+    programSettings().setValue(QLatin1String(kDotMillisecondsKey), m_dotMilliseconds);
+    m_soundNews.announce(plot::dotSpeedText(m_dotMilliseconds));
+}
+
+int PlotKeys::savedDotMilliseconds()
+{
+    const int saved = programSettings()
+                          .value(QLatin1String(kDotMillisecondsKey), plot::kDefaultDotMilliseconds)
+                          .toInt();
+    return plot::dotMillisecondsAfter(saved, 0);
 }
 
 void PlotKeys::hearDot(const plot::CurveTrack& track, std::uint64_t dot)
 {
-    m_player.play(plot::toneOf(track, track.dot(dot)));
+    // The range is the walked curve's, read once for it: a long run's takes a sample of a
+    // million dots, too many to read again at every key.
+    if (!m_walkedRange)
+        m_walkedRange = plot::soundRangeOf(track);
+    m_player.play(plot::toneOf(track, *m_walkedRange, track.dot(dot)));
+}
+
+void PlotKeys::walkAlong(plot::CurveTrack track)
+{
+    m_walk.set(std::move(track));
+    m_walkedRange.reset();
 }
 
 bool PlotKeys::drawingKey(const QKeyEvent& key)
@@ -122,7 +205,13 @@ bool PlotKeys::drawingKey(const QKeyEvent& key)
         tellAtDot(key.key());
         return true;
     case Qt::Key_S:
-        m_announcer.announce(m_description.summary());
+        tellSummary(!(key.modifiers() & Qt::ShiftModifier));
+        return true;
+    case Qt::Key_W:
+        tellPlace();
+        return true;
+    case Qt::Key_V:
+        switchWording();
         return true;
     case Qt::Key_D:
         m_announcer.announce(m_description.text());
@@ -163,8 +252,8 @@ QString PlotKeys::stepAt(std::uint64_t dot)
     m_drawing.showMarker(position.x, position.y);
     const plot::WalkCues cues = m_walk.cues(dot);
     return track.kind() == plot::CurveKind::Blend
-               ? plot::walkStepText(dot, track.dots(), track.blendStep(dot), cues)
-               : plot::curveDotText(track, dot, cues);
+               ? plot::walkStepText(dot, track.dots(), track.blendStep(dot), cues, m_wording)
+               : plot::curveDotText(track, dot, cues, m_wording);
 }
 
 void PlotKeys::switchCurve(int by)
@@ -173,7 +262,7 @@ void PlotKeys::switchCurve(int by)
     const plot::CurveTrack from = m_walk.track();
     const std::optional<std::uint64_t> at = m_walk.at();
     const int now = static_cast<int>(from.kind());
-    m_walk.set(trackOf(static_cast<plot::CurveKind>((now + by + kCurves) % kCurves)));
+    walkAlong(trackOf(static_cast<plot::CurveKind>((now + by + kCurves) % kCurves)));
     const plot::CurveTrack& to = m_walk.track();
     // The walk keeps its place along the figure: the dot of the same angle on the other
     // curve. Standing on none, it stands on none there either.
@@ -217,6 +306,55 @@ void PlotKeys::tellAtDot(int key)
         return m_announcer.announce(plot::parabolaPointText(step, track.frame()));
     m_announcer.announce(
         plot::levelLineText(step, run->levelLines && plot::LevelLineCadence::atDotIndex(*at)));
+}
+
+void PlotKeys::tellPlace()
+{
+    const plot::CurveTrack& track = m_walk.track();
+    if (track.dots() == 0)
+        return m_announcer.announce(plot::emptyWalkText(track.kind()));
+    if (!m_walk.at())
+        return m_announcer.announce(plot::noDotChosenText());
+    m_announcer.announce(plot::dotPlaceText(track, *m_walk.at()));
+}
+
+// The level of the words is the program's own setting, kept with the save dialog's.
+constexpr auto kWordingKey = "walk/words";
+
+plot::Wording PlotKeys::savedWording()
+{
+    const QSettings settings(QStringLiteral("velmora"), QStringLiteral("velmora"));
+    return settings.value(QLatin1String(kWordingKey)).toString() == QLatin1String("completo")
+               ? plot::Wording::Full
+               : plot::Wording::Brief;
+}
+
+void PlotKeys::switchWording()
+{
+    m_wording = m_wording == plot::Wording::Brief ? plot::Wording::Full : plot::Wording::Brief;
+    QSettings(QStringLiteral("velmora"), QStringLiteral("velmora"))
+        .setValue(QLatin1String(kWordingKey), m_wording == plot::Wording::Full
+                                                  ? QStringLiteral("completo")
+                                                  : QStringLiteral("breve"));
+    m_announcer.announce(plot::wordingText(m_wording));
+}
+
+void PlotKeys::tellSummary(bool ahead)
+{
+    const QStringList sentences = m_description.summarySentences();
+    const std::size_t count = static_cast<std::size_t>(sentences.size());
+    // A new drawing, or a clear, has a summary of its own, told from its start.
+    if (m_summaryOf != m_description.changes())
+        m_summaryAt.reset();
+    m_summaryOf = m_description.changes();
+    if (ahead && m_summaryAt && *m_summaryAt + 1 >= count) {
+        m_summaryAt = count;
+        return m_announcer.announce(plot::summaryEndText(true));
+    }
+    if (!ahead && (!m_summaryAt || *m_summaryAt == 0))
+        return m_announcer.announce(plot::summaryEndText(false));
+    m_summaryAt = ahead ? (m_summaryAt ? *m_summaryAt + 1 : 0) : *m_summaryAt - 1;
+    m_announcer.announce(sentences[static_cast<qsizetype>(*m_summaryAt)]);
 }
 
 } // namespace velmora

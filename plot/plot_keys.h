@@ -1,5 +1,6 @@
 #pragma once
 
+#include "explore/curve_sound.h"
 #include "explore/curve_track.h"
 #include "explore/plot_description.h"
 #include "explore/walk.h"
@@ -8,6 +9,7 @@
 #include "sound/sink.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class QKeyEvent;
@@ -45,12 +47,21 @@ public:
     const plot::CurveTrack& walkedTrack() const { return m_walk.track(); }
 
 private:
-    // The sound of the keys: any key stops what plays, and H on the drawing plays the walked
-    // curve. True when the key was H.
+    // The sound of the keys: H on the drawing plays the walked curve from the walk's dot, and
+    // H again or Escape stops it with the walk on the dot it reached; + and - on the drawing
+    // make it faster or slower, playing or not; any other key stops what plays. True when
+    // the key was the sound's.
     bool soundKey(const QKeyEvent& key, bool onDrawing);
     void hear();
+    // The walk stands on the dot the curve's sound reached, and tells it.
+    void standWhereHeard(const plot::SoundControl& heard);
+    // A dot a step shorter (by -1) or longer (by 1), said and kept for the next start.
+    void changeSpeed(int by);
+    static int savedDotMilliseconds();
     // The tone of one dot of the walk.
     void hearDot(const plot::CurveTrack& track, std::uint64_t dot);
+    // The walk goes along this curve from now on, standing on none of its dots.
+    void walkAlong(plot::CurveTrack track);
     // The walk, the switch of curve, what lies at the walk's dot, the summary and the
     // description.
     bool drawingKey(const QKeyEvent& key);
@@ -69,14 +80,31 @@ private:
     // E, P and L: the ellipse point, the parabola point and the level line of the blend
     // step the walk stands on.
     void tellAtDot(int key);
+    // W: where the walk's dot lies among its curve's dots.
+    void tellPlace();
+    // V: the walk's words brief or full, said and kept for the next run.
+    void switchWording();
+    static plot::Wording savedWording();
+    // S and Shift+S: the summary's next sentence, or the one before.
+    void tellSummary(bool ahead);
 
     DrawingArea& m_drawing;
     Announcer& m_announcer;
     const plot::PlotDescription& m_description;
     plot::Walk m_walk;
+    // The sound's range of the walked curve, once a tone of it has needed it.
+    std::optional<plot::SoundRange> m_walkedRange;
+    plot::Wording m_wording = savedWording();
+    // The summary's sentence last told, of the drawing as its changes counted then: none
+    // before the first, the count of sentences past the last.
+    std::optional<std::size_t> m_summaryAt;
+    std::uint64_t m_summaryOf = 0;
     // The sound's own news, on a notification of its own: told from the player's thread
     // just after a step was told, it leaves the step's words in place.
     Announcer m_soundNews;
+    // The curve's sound that H started, until a key stops it.
+    std::shared_ptr<plot::SoundControl> m_hearing;
+    int m_dotMilliseconds = savedDotMilliseconds();
     // Last, so that its thread ends before anything it tells of goes.
     sound::Player m_player;
 };

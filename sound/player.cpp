@@ -65,6 +65,12 @@ void Player::stop()
     m_wake.notify_all();
 }
 
+bool Player::playing()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_pending || m_busy;
+}
+
 void Player::waitUntilIdle()
 {
     std::unique_lock lock(m_mutex);

@@ -43,6 +43,8 @@ public:
     // What plays stops at once: what the sink holds is dropped and nothing more is
     // written. Never waits for the player's thread.
     void stop();
+    // Whether a sound asked for is still to be written, or being written or heard.
+    bool playing();
     // Waits until every sound asked for has been written (or dropped): for a test.
     void waitUntilIdle();
 

@@ -82,12 +82,32 @@ void renderClick(const Click& click, std::vector<std::int16_t>& frames)
     frames.insert(frames.end(), (total - noise) * kChannels, 0);
 }
 
+void renderTick(const Tick& tick, std::vector<std::int16_t>& frames)
+{
+    const std::size_t total = framesFor(tick.seconds);
+    const std::size_t rest = std::min(total, framesFor(kRestSeconds));
+    const std::size_t sounding = std::min(total - rest, framesFor(kTickSeconds));
+    const double angle = (std::clamp(tick.pan, -1.0, 1.0) + 1.0) * std::numbers::pi / 4.0;
+    const double step = 2.0 * std::numbers::pi * tick.frequency / kSampleRate;
+    const double width = static_cast<double>(sounding);
+    for (std::size_t i = 0; i < sounding; ++i) {
+        const double at = static_cast<double>(i);
+        const double gain = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * at / width);
+        const double value = 0.4 * gain * std::sin(step * at);
+        frames.push_back(sample(value * std::cos(angle)));
+        frames.push_back(sample(value * std::sin(angle)));
+    }
+    frames.insert(frames.end(), (total - sounding) * kChannels, 0);
+}
+
 } // namespace
 
 void render(const Sound& sound, std::vector<std::int16_t>& frames)
 {
     if (const auto* tone = std::get_if<Tone>(&sound))
         renderTone(*tone, frames);
+    else if (const auto* tick = std::get_if<Tick>(&sound))
+        renderTick(*tick, frames);
     else
         renderClick(std::get<Click>(sound), frames);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // Tones made in the program: stereo 16-bit samples at 44.1 kHz, a tone of a given pitch,
-// place between the ears and timbre, shaped so that it starts and ends without a click, and
-// a click of its own for the places where a curve has no dot.
+// place between the ears and timbre, shaped so that it starts and ends without a click, a
+// click of its own for the places where a curve breaks, and a tick where it crosses an axis.
 
 #include <array>
 #include <cstdint>
@@ -35,7 +35,15 @@ struct Click {
     double seconds = 0.02;
 };
 
-using Sound = std::variant<Tone, Click>;
+// A very short high tone, rising and falling in one raised cosine: a pure pitch, where the
+// click is noise, so that the ear never takes one for the other.
+struct Tick {
+    double frequency = 1760; // Hz
+    double pan = 0;
+    double seconds = 0.02;
+};
+
+using Sound = std::variant<Tone, Click, Tick>;
 
 // The silence at the end of every tone and click, which keeps one sound apart from the next
 // to the ear (and to a test that splits a recording).
@@ -44,8 +52,9 @@ inline constexpr double kRestSeconds = 0.002;
 // tone of 20 ms is mostly at full strength.
 inline constexpr double kAttackSeconds = 0.003;
 inline constexpr double kReleaseSeconds = 0.005;
-// How long the noise of a click lasts.
+// How long the noise of a click lasts, and the sound of a tick.
 inline constexpr double kClickSeconds = 0.003;
+inline constexpr double kTickSeconds = 0.003;
 
 // The sound as interleaved samples, left first, appended to frames.
 void render(const Sound& sound, std::vector<std::int16_t>& frames);

@@ -9,6 +9,8 @@
 #include "explore/run_shape.h"
 #include "explore/walk.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 #include <cmath>
@@ -89,6 +91,24 @@ Conic parabola(double Vc, double OX, double OY, const PlotFrame& frame = frame07
     return {CurveKind::Parabola, {15, 10, Vc, OX, OY, degreeFactor()}, frame};
 }
 
+// The first run of three words told twice in one utterance, empty when there is none: a
+// listener hears a phrase once. "più o meno" stands before each coordinate of mirror points.
+QString repeatedPhrase(const QString& utterance)
+{
+    static const QRegularExpression between(QStringLiteral("[\\s.;:]+|,\\s"));
+    const QStringList words = utterance.toLower().split(between, Qt::SkipEmptyParts);
+    QSet<QString> heard;
+    for (qsizetype i = 0; i + 2 < words.size(); ++i) {
+        const QString phrase = words.mid(i, 3).join(QLatin1Char(' '));
+        if (phrase == QStringLiteral("più o meno"))
+            continue;
+        if (heard.contains(phrase))
+            return phrase;
+        heard.insert(phrase);
+    }
+    return {};
+}
+
 int countEnds(const std::vector<BlendStep>& steps, StepEnd end)
 {
     return static_cast<int>(std::count_if(steps.begin(), steps.end(),
@@ -133,6 +153,13 @@ private slots:
 
     void runShape_data();
     void runShape();
+    void summarySentences_data();
+    void summarySentences();
+    void distanceToConics_data();
+    void distanceToConics();
+    void curveDotWording_data();
+    void curveDotWording();
+    void repeatedPhrasesAreFound();
     void meetingPoints_data();
     void meetingPoints();
     void polynomialRoots_data();
@@ -596,15 +623,20 @@ void PlotGeometryTest::walkStepText_data()
     QTest::addColumn<int>("dots");
     QTest::addColumn<double>("t");
     QTest::addColumn<Point>("blend");
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("text");  // at the full level
+    QTest::addColumn<QString>("brief"); // at the brief level
     QTest::newRow("decimal comma, counted from 1")
-        << 11 << 171 << 0.2071 << Point{12.34, 4.46} << "passo 12 di 171, peso 0,21, x 12,3, y 4,5";
+        << 11 << 171 << 0.2071 << Point{12.34, 4.46} << "passo 12 di 171, peso 0,21, x 12,3, y 4,5"
+        << "x 12,3, y 4,5";
     QTest::newRow("negative coordinates")
-        << 0 << 2 << 0.5 << Point{-3.26, -0.96} << "passo 1 di 2, peso 0,50, x -3,3, y -1,0";
+        << 0 << 2 << 0.5 << Point{-3.26, -0.96} << "passo 1 di 2, peso 0,50, x -3,3, y -1,0"
+        << "x -3,3, y -1,0";
     QTest::newRow("a coordinate that rounds to zero has no sign")
-        << 0 << 1 << 0.004 << Point{-0.04, -0.0} << "passo 1 di 1, peso 0,00, x 0,0, y 0,0";
+        << 0 << 1 << 0.004 << Point{-0.04, -0.0} << "passo 1 di 1, peso 0,00, x 0,0, y 0,0"
+        << "x 0,0, y 0,0";
     QTest::newRow("no group separator") << 999 << 1001 << 1.0 << Point{1234.56, -98765.4}
-                                        << "passo 1000 di 1001, peso 1,00, x 1234,6, y -98765,4";
+                                        << "passo 1000 di 1001, peso 1,00, x 1234,6, y -98765,4"
+                                        << "x 1234,6, y -98765,4";
 }
 
 void PlotGeometryTest::walkStepText()
@@ -614,12 +646,21 @@ void PlotGeometryTest::walkStepText()
     QFETCH(double, t);
     QFETCH(Point, blend);
     QFETCH(QString, text);
+    QFETCH(QString, brief);
     BlendStep step{};
     step.t = t;
     step.blend = blend;
-    QCOMPARE(velmora::plot::walkStepText(static_cast<std::uint64_t>(index),
-                                         static_cast<std::uint64_t>(dots), step),
-             text);
+    const auto at = static_cast<std::uint64_t>(index);
+    const auto of = static_cast<std::uint64_t>(dots);
+    QCOMPARE(velmora::plot::walkStepText(at, of, step), text);
+    QCOMPARE(velmora::plot::walkStepText(at, of, step, {}, Wording::Full), text);
+    QCOMPARE(velmora::plot::walkStepText(at, of, step, {}, Wording::Brief), brief);
+    // The cues follow the place at either level.
+    WalkCues cues;
+    cues.rise = 1;
+    cues.across = -1;
+    QCOMPARE(velmora::plot::walkStepText(at, of, step, cues, Wording::Brief),
+             brief + QStringLiteral(", sale verso sinistra"));
 }
 
 // The cues of the dots from..to of a run (counted from 0) whose steps in skipped drew no
@@ -771,8 +812,8 @@ void PlotGeometryTest::descriptionOfManyDrawings()
     // A run cut short by the user, with one dot and one level line.
     description.blendRunDrawn(recorded({12, 1, 1, 14, true}));
     QCOMPARE(description.takeNews().text(),
-             QStringLiteral("Curva intermedia 1 in rosso: 1 punto, interrotta, 1 linea di livello "
-                            "in giallo."));
+             QStringLiteral("Curva intermedia 1 in rosso, 1 punto, interrotta, 1 linea di livello "
+                            "in giallo. S per il riassunto."));
     QVERIFY(description.takeNews().empty());
 
     // Sixteen more runs without a clear: the first is only counted now.
@@ -793,12 +834,16 @@ void PlotGeometryTest::descriptionOfManyDrawings()
     description.cleared();
     QCOMPARE(description.takeNews().text(), QStringLiteral("Grafico cancellato."));
     QCOMPARE(description.text(), QStringLiteral("Grafico cancellato. Nessuna curva disegnata."));
+    QCOMPARE(description.brief(), QStringLiteral("Grafico cancellato. Nessuna curva disegnata."));
     description.blendRunDrawn(recorded({2, 171, 0, 3, false}));
     const QString redrawn = QStringLiteral(
         "Grafico cancellato. Curva intermedia 1 in verde: 171 punti, senza linee di livello.");
     QCOMPARE(description.text(), redrawn);
-    QCOMPARE(description.takeNews().text(), QStringLiteral("Curva intermedia 1 in verde: 171 "
-                                                           "punti, senza linee di livello."));
+    QCOMPARE(description.takeNews().text(), QStringLiteral("Curva intermedia 1 in verde, 171 "
+                                                           "punti, senza linee di livello. S per "
+                                                           "il riassunto."));
+    QCOMPARE(description.brief(),
+             QStringLiteral("Curva intermedia 1, frecce per esplorare, S riassunto, V livello."));
 }
 
 void PlotGeometryTest::recordsStayShortAndTellEveryDrawing()
@@ -868,46 +913,63 @@ void PlotGeometryTest::runShape_data()
     QTest::newRow("the defaults: highest at its dot 91 of 171")
         << defaults() << 171 << 91 << 1 << QRectF(15.171, 0.305, 12.279, 17.953) << 0.4994 << 1
         << "La parabola si apre verso destra, con il vertice in x 25,0, y 20,0."
-        << "Curva intermedia 1, 171 punti, dall'ellisse in x 15,2, y 0,3 alla parabola in x "
-           "27,4, y 13,0. Il punto più alto è il passo 91, in x 18,7, y 18,3; il più basso il "
-           "passo 1, in x 15,2, y 0,3. x va da 15,2 a 27,4, y da 0,3 a 18,3. Nessun passo fuori "
-           "dal grafico. Il salto più lungo fra due punti vicini è di 0,5, fra i passi 1 e 2.";
-    // The first steps jump from x 59,4 to 42,5 across the plot.
+        << "Parte a 0,2 dall'ellisse, in x 15,2, y 0,3. Arriva sulla parabola, in x 27,4, y 13,0. "
+           "Il punto più alto è il passo 91, in x 18,7, y 18,3. Il più basso è il passo 1, in x "
+           "15,2, y 0,3. x va da 15,2 a 27,4, y da 0,3 a 18,3; il suono di H va da sinistra a "
+           "destra su due ottave. Nessun passo fuori dal grafico. "
+           "Nessun salto.";
+    // The first steps jump from x 59,4 to 42,5 across the plot; the run starts far from the
+    // ellipse 25 wide, by the parabola.
     QTest::newRow("25 x 8, p 5, BETA0 60, BETA1 5, BETAn 300")
         << with(25, 8, 5, 60, 5, 300) << 61 << 41 << 1 << QRectF(25.999, 3.521, 33.396, 13.838)
         << 16.8979 << 1 << "La parabola si apre verso destra, con il vertice in x 27,5, y 20,0."
-        << "Curva intermedia 1, 61 punti, dall'ellisse in x 59,4, y 3,5 alla parabola in x "
-           "35,0, y 11,3. Il punto più alto è il passo 41, in x 26,6, y 17,4; il più basso il "
-           "passo 1, in x 59,4, y 3,5. x va da 26,0 a 59,4, y da 3,5 a 17,4. Nessun passo fuori "
-           "dal grafico. Il salto più lungo fra due punti vicini è di 16,9, fra i passi 1 e 2.";
-    // Opening to the left, the parabola takes the curve up to its last dot.
+        << "Parte a 1,3 dalla parabola, in x 59,4, y 3,5. Arriva sulla parabola, in x 35,0, y "
+           "11,3. Il punto più alto è il passo 41, in x 26,6, y 17,4. Il più basso è il passo 1, "
+           "in x 59,4, y 3,5. x va da 26,0 a 59,4, y da 3,5 a 17,4; il suono di H va da sinistra a "
+           "destra su due ottave. Nessun passo fuori dal "
+           "grafico. 2 salti; il più lungo, di 16,9, al passo 2.";
+    // Opening to the left, the parabola takes the curve up to its last dot; it passes by the
+    // ellipse's (15, 0), nearer the first dot than the ellipse is.
     QTest::newRow("a negative p")
         << with(15, 10, -10, 170, 75, 250) << 171 << 171 << 1
         << QRectF(15.106, 0.064, 18.169, 26.937) << 0.2681 << 7
         << "La parabola si apre verso sinistra, con il vertice in x 35,0, y 20,0."
-        << "Curva intermedia 1, 171 punti, dall'ellisse in x 15,1, y 0,1 alla parabola in x "
-           "32,5, y 27,0. Il punto più alto è il passo 171, in x 32,5, y 27,0; il più basso il "
-           "passo 1, in x 15,1, y 0,1. x va da 15,1 a 33,3, y da 0,1 a 27,0. Nessun passo fuori "
-           "dal grafico. Il salto più lungo fra due punti vicini è di 0,3, fra i passi 7 e 8.";
+        << "Parte sulla parabola, in x 15,1, y 0,1. Arriva sulla parabola, in x 32,5, y 27,0. Il "
+           "punto più alto è il passo 171, in x 32,5, y 27,0. Il più basso è il passo 1, in x "
+           "15,1, y 0,1. x va da 15,1 a 33,3, y da 0,1 a 27,0; il suono di H va da sinistra a "
+           "destra su due ottave. Nessun passo fuori dal grafico. "
+           "Nessun salto.";
     // Every step's parabola point is one: the curve climbs to it, and the last dot falls
     // back a little from the one before.
     QTest::newRow("BETA1 equal to BETAn")
         << with(15, 10, 10, 170, 120, 120) << 171 << 170 << 1
         << QRectF(15.108, 0.238, 11.559, 25.536) << 0.4228 << 1
         << "La parabola si apre verso destra, con il vertice in x 25,0, y 20,0."
-        << "Curva intermedia 1, 171 punti, dall'ellisse in x 15,1, y 0,2 alla parabola in x "
-           "26,7, y 25,8. Il punto più alto è il passo 170, in x 26,7, y 25,8; il più basso il "
-           "passo 1, in x 15,1, y 0,2. x va da 15,1 a 26,7, y da 0,2 a 25,8. Nessun passo fuori "
-           "dal grafico. Il salto più lungo fra due punti vicini è di 0,4, fra i passi 1 e 2.";
-    // Steps whose dots fall beyond the frame are counted; the curve starts inside it, away
-    // from the ellipse.
+        << "Parte a 0,1 dall'ellisse, in x 15,1, y 0,2. Arriva sulla parabola, in x 26,7, y 25,8. "
+           "Il punto più alto è il passo 170, in x 26,7, y 25,8. Il più basso è il passo 1, in x "
+           "15,1, y 0,2. x va da 15,1 a 26,7, y da 0,2 a 25,8; il suono di H va da sinistra a "
+           "destra su due ottave. Nessun passo fuori dal grafico. "
+           "Nessun salto.";
+    // Steps whose dots fall beyond the frame are counted; the curve starts inside it, 3,6
+    // from the ellipse 100 wide.
     QTest::newRow("an ellipse wider than the plot")
         << with(100, 10, 10, 170, 75, 250) << 145 << 65 << 1 << QRectF(16.3, 10.2, 58.4, 8.1) << 1.2
         << 6 << QString()
-        << "Curva intermedia 1, 145 punti, da x 74,7, y 10,2 alla parabola in x 27,4, y 13,0. "
-           "Il punto più alto è il passo 65, in x 18,7, y 18,3; il più basso il passo 1, in x "
-           "74,7, y 10,2. x va da 16,3 a 74,7, y da 10,2 a 18,3. 26 passi fuori dal grafico. Il "
-           "salto più lungo fra due punti vicini è di 1,2, fra i passi 6 e 7.";
+        << "Parte a 3,6 dall'ellisse, in x 74,7, y 10,2. Arriva sulla parabola, in x 27,4, y 13,0. "
+           "Il punto più alto è il passo 65, in x 18,7, y 18,3. Il più basso è il passo 1, in x "
+           "74,7, y 10,2. x va da 16,3 a 74,7, y da 10,2 a 18,3; il suono di H va da sinistra a "
+           "destra su due ottave. 26 passi fuori dal grafico. "
+           "Nessun salto.";
+    // O' below the axis: the curve falls from the ellipse to the parabola's lower arm.
+    QTest::newRow("O' below the axis, at 30, -20")
+        << BlendConstants{15, 10, 10, 170, 75, 250, 30, -20, degreeFactor()} << 171 << 16 << 171
+        << QRectF(15.171, -27.001, 12.279, 27.724) << 0.2612 << 99
+        << "La parabola si apre verso destra, con il vertice in x 25,0, y -20,0."
+        << "Parte a 0,2 dall'ellisse, in x 15,2, y -0,1. Arriva sulla parabola, in x 27,4, y "
+           "-27,0. Il punto più alto è il passo 16, in x 16,8, y 0,7. Il più basso è il passo 171, "
+           "in x 27,4, y -27,0. x va da 15,2 a 27,4, y da -27,0 a 0,7; il suono di H va da "
+           "sinistra a destra su due ottave. Nessun passo fuori dal "
+           "grafico. Nessun salto.";
 }
 
 void PlotGeometryTest::runShape()
@@ -945,6 +1007,202 @@ void PlotGeometryTest::runShape()
                                     0}),
                  parabola);
     QCOMPARE(runShapeText(run), text);
+}
+
+// What S tells of the drawing of one activation, sentence by sentence, with the news of the
+// command and what the drawing says on the focus; none of them says a phrase twice.
+void PlotGeometryTest::summarySentences_data()
+{
+    QTest::addColumn<BlendConstants>("constants");
+    QTest::addColumn<bool>("levelLines");
+    QTest::addColumn<QString>("news");
+    QTest::addColumn<QStringList>("sentences");
+
+    QTest::newRow("the defaults")
+        << defaults() << false
+        << "Curva intermedia 1 in verde, 171 punti, senza linee di livello. S per il riassunto."
+        << QStringList{
+               "Parte a 0,2 dall'ellisse, in x 15,2, y 0,3.",
+               "Arriva sulla parabola, in x 27,4, y 13,0.",
+               "Il punto più alto è il passo 91, in x 18,7, y 18,3.",
+               "Il più basso è il passo 1, in x 15,2, y 0,3.",
+               "x va da 15,2 a 27,4, y da 0,3 a 18,3; il suono di H va da sinistra a destra su due "
+               "ottave.",
+               "Nessun passo fuori dal grafico.",
+               "Nessun salto.",
+               "La parabola si apre verso destra, con il vertice in x 25,0, y 20,0.",
+               "L'ellisse e la parabola non si incontrano.",
+               "La curva intermedia e l'ellisse non si incontrano.",
+               "La curva intermedia e la parabola si incontrano in un punto, x 27,4, y 13,0."};
+    // The blend curve crosses the parabola between its first two dots and again before its
+    // end, and ends on it.
+    QTest::newRow("25 x 8, p 5, BETA0 60, BETA1 5, BETAn 300, level lines")
+        << BlendConstants{25, 8, 5, 60, 5, 300, 30, 20, degreeFactor()} << true
+        << "Curva intermedia 1 in verde, 61 punti, 12 linee di livello in verde acqua. S per il "
+           "riassunto."
+        << QStringList{
+               "Parte a 1,3 dalla parabola, in x 59,4, y 3,5.",
+               "Arriva sulla parabola, in x 35,0, y 11,3.",
+               "Il punto più alto è il passo 41, in x 26,6, y 17,4.",
+               "Il più basso è il passo 1, in x 59,4, y 3,5.",
+               "x va da 26,0 a 59,4, y da 3,5 a 17,4; il suono di H va da sinistra a destra su due "
+               "ottave.",
+               "Nessun passo fuori dal grafico.",
+               "2 salti; il più lungo, di 16,9, al passo 2.",
+               "La parabola si apre verso destra, con il vertice in x 27,5, y 20,0.",
+               "L'ellisse e la parabola non si incontrano.",
+               "La curva intermedia e l'ellisse non si incontrano.",
+               "La curva intermedia e la parabola si incontrano in tre punti: x 54,0, y 3,7; x "
+               "33,7, y 12,1 e x 35,0, y 11,3."};
+    QTest::newRow("a negative p")
+        << BlendConstants{15, 10, -10, 170, 75, 250, 30, 20, degreeFactor()} << false
+        << "Curva intermedia 1 in verde, 171 punti, senza linee di livello. S per il riassunto."
+        << QStringList{
+               "Parte sulla parabola, in x 15,1, y 0,1.",
+               "Arriva sulla parabola, in x 32,5, y 27,0.",
+               "Il punto più alto è il passo 171, in x 32,5, y 27,0.",
+               "Il più basso è il passo 1, in x 15,1, y 0,1.",
+               "x va da 15,1 a 33,3, y da 0,1 a 27,0; il suono di H va da sinistra a destra su due "
+               "ottave.",
+               "Nessun passo fuori dal grafico.",
+               "Nessun salto.",
+               "La parabola si apre verso sinistra, con il vertice in x 35,0, y 20,0.",
+               "L'ellisse e la parabola si incontrano in due punti: x -6,8, y -8,9 e x 15,0, y "
+               "0,0.",
+               "La curva intermedia e l'ellisse non si incontrano.",
+               "La curva intermedia e la parabola si incontrano in due punti: x 15,1, y 0,1 e x "
+               "32,5, y 27,0."};
+    QTest::newRow("O' below the axis")
+        << BlendConstants{15, 10, 10, 170, 75, 250, 30, -20, degreeFactor()} << false
+        << "Curva intermedia 1 in verde, 171 punti, senza linee di livello. S per il riassunto."
+        << QStringList{
+               "Parte a 0,2 dall'ellisse, in x 15,2, y -0,1.",
+               "Arriva sulla parabola, in x 27,4, y -27,0.",
+               "Il punto più alto è il passo 16, in x 16,8, y 0,7.",
+               "Il più basso è il passo 171, in x 27,4, y -27,0.",
+               "x va da 15,2 a 27,4, y da -27,0 a 0,7; il suono di H va da sinistra a destra su "
+               "due ottave.",
+               "Nessun passo fuori dal grafico.",
+               "Nessun salto.",
+               "La parabola si apre verso destra, con il vertice in x 25,0, y -20,0.",
+               "L'ellisse e la parabola non si incontrano.",
+               "La curva intermedia e l'ellisse non si incontrano.",
+               "La curva intermedia e la parabola si incontrano in un punto, x 27,4, y -27,0."};
+}
+
+void PlotGeometryTest::summarySentences()
+{
+    QFETCH(BlendConstants, constants);
+    QFETCH(bool, levelLines);
+    QFETCH(QString, news);
+    QFETCH(QStringList, sentences);
+    const BlendConstants& c = constants;
+    PlotDescription description;
+    description.curvesDrawn({{}, 0.75, {c.Va, c.Vb, c.Vc, c.OX, c.OY, c.P1}, 0});
+    BlendRecord run = recordedRun(c, frame075());
+    run.levelLines = levelLines;
+    // The level lines at every fifth dot, in the colour after the dots'.
+    run.facts.levelLines = levelLines ? static_cast<int>(run.drawn.count() / 5) : 0;
+    description.blendRunDrawn(run);
+    const QString brief =
+        QStringLiteral("Curva intermedia 1, frecce per esplorare, S riassunto, V livello.");
+    QCOMPARE(description.takeNews().text(), news);
+    QCOMPARE(description.brief(), brief);
+    QCOMPARE(description.summarySentences(), sentences);
+    QCOMPARE(description.summary(), sentences.join(QLatin1Char(' ')));
+    for (const QString& said : QStringList{news, brief} + sentences)
+        QVERIFY2(repeatedPhrase(said).isEmpty(), qPrintable(said));
+    // The first sentence is short enough to hear at once.
+    QVERIFY(sentences.front().split(QLatin1Char(' ')).size() <= 20);
+}
+
+// How far a point lies from a conic's whole curve, from its equation.
+void PlotGeometryTest::distanceToConics_data()
+{
+    QTest::addColumn<Conic>("conic");
+    QTest::addColumn<Point>("point");
+    QTest::addColumn<double>("distance");
+    QTest::newRow("on the ellipse") << ellipse(15, 10) << Point{15, 0} << 0.0;
+    QTest::newRow("beyond the ellipse's end, on its axis")
+        << ellipse(15, 10) << Point{20, 0} << 5.0;
+    QTest::newRow("the centre: the nearer end of the short axis")
+        << ellipse(15, 10) << Point{0, 0} << 10.0;
+    QTest::newRow("the ellipse's signs do not matter") << ellipse(-15, -10) << Point{0, 13} << 3.0;
+    // x = y^2 / 20 + 25 about O' (30, 20): the vertex (25, 20), and (45, 0) on the curve.
+    QTest::newRow("before the vertex") << parabola(10, 30, 20) << Point{20, 20} << 5.0;
+    QTest::newRow("on the parabola") << parabola(10, 30, 20) << Point{45, 0} << 0.0;
+    QTest::newRow("opening to the left") << parabola(-10, 30, 20) << Point{38, 20} << 3.0;
+    QTest::newRow("a collapsed ellipse") << ellipse(0, 10) << Point{0, 0} << kInfinity;
+    QTest::newRow("a parabola with p 0") << parabola(0, 30, 20) << Point{30, 20} << kInfinity;
+}
+
+void PlotGeometryTest::distanceToConics()
+{
+    QFETCH(Conic, conic);
+    QFETCH(Point, point);
+    QFETCH(double, distance);
+    const double found = distanceTo(conic, point);
+    if (std::isinf(distance))
+        QCOMPARE(found, distance);
+    else
+        QVERIFY2(std::abs(found - distance) < 1e-9, qPrintable(QString::number(found, 'g', 17)));
+}
+
+// A dot of the ellipse and of the parabola at either level, and where it lies among them.
+void PlotGeometryTest::curveDotWording_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("full");
+    QTest::addColumn<QString>("brief");
+    QTest::addColumn<QString>("place");
+    QTest::newRow("the ellipse at 3 degrees")
+        << int(CurveKind::Ellipse) << 30 << "punto 31 di 3600, angolo 3,0 gradi, x 15,0, y 0,5"
+        << "x 15,0, y 0,5"
+        << "punto 31 di 3600, angolo 3,0 gradi";
+    QTest::newRow("the blend curve's step 12")
+        << int(CurveKind::Blend) << 11 << "passo 12 di 171, peso 0,11, x 16,5, y 5,1"
+        << "x 16,5, y 5,1"
+        << "passo 12 di 171, peso 0,11";
+}
+
+void PlotGeometryTest::curveDotWording()
+{
+    QFETCH(int, kind);
+    QFETCH(int, index);
+    QFETCH(QString, full);
+    QFETCH(QString, brief);
+    QFETCH(QString, place);
+    const BlendConstants c = defaults();
+    const FrameRecord curves{{}, 0.75, {c.Va, c.Vb, c.Vc, c.OX, c.OY, c.P1}, 0};
+    const CurveTrack track = static_cast<CurveKind>(kind) == CurveKind::Ellipse
+                                 ? CurveTrack::ellipse(curves)
+                                 : CurveTrack::blend(recordedRun(c, frame075()));
+    const auto at = static_cast<std::uint64_t>(index);
+    if (track.kind() == CurveKind::Blend) {
+        QCOMPARE(
+            velmora::plot::walkStepText(at, track.dots(), track.blendStep(at), {}, Wording::Full),
+            full);
+        QCOMPARE(
+            velmora::plot::walkStepText(at, track.dots(), track.blendStep(at), {}, Wording::Brief),
+            brief);
+    } else {
+        QCOMPARE(curveDotText(track, at, {}, Wording::Full), full);
+        QCOMPARE(curveDotText(track, at, {}, Wording::Brief), brief);
+    }
+    QCOMPARE(dotPlaceText(track, at), place);
+}
+
+void PlotGeometryTest::repeatedPhrasesAreFound()
+{
+    QCOMPARE(repeatedPhrase(QStringLiteral("Curva intermedia 2 dall'ellisse. Curva intermedia 2 "
+                                           "in verde.")),
+             QStringLiteral("curva intermedia 2"));
+    QCOMPARE(repeatedPhrase(QStringLiteral(
+                 "Parte sulla parabola, in x 1,0. Arriva sulla parabola, in x 2,0.")),
+             QStringLiteral("sulla parabola in"));
+    QVERIFY(repeatedPhrase(QStringLiteral("x più o meno 10,3, y più o meno 7,3.")).isEmpty());
+    QVERIFY(repeatedPhrase(QStringLiteral("in x 15,2, y 0,3; in x 27,4, y 13,0.")).isEmpty());
 }
 
 void PlotGeometryTest::meetingPoints_data()

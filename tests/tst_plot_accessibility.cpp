@@ -1,9 +1,9 @@
 // What a student who cannot see the plot window hears of it: the drawing is a graphic named
-// "Grafico" whose short description tells its latest drawing and its keys, each command
-// tells the shape of what it drew and what it drew, D tells the whole history and S the
-// shape of the curves and where they meet; the keys of the focused drawing walk the last
-// blend run, the ellipse or the parabola dot by dot, with cues of its course and a ring
-// for those watching that is never part of the drawing.
+// "Grafico" whose short description names its latest drawing and its keys, each command
+// tells in a sentence what it drew, D tells the whole history and S, a sentence at a time,
+// the shape of the curves and where they meet; the keys of the focused drawing walk the last
+// blend run, the ellipse or the parabola dot by dot, in brief or full words, with cues of its
+// course and a ring for those watching that is never part of the drawing.
 #include "app/program.h"
 #include "calibration/form2.h"
 #include "entry/form3.h"
@@ -17,8 +17,13 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QSet>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -84,16 +89,41 @@ public:
     }
 };
 
+// The level of the walk's words, as the program keeps it between runs: "breve", "completo",
+// or none (the brief words).
+void keepWording(const QString& level)
+{
+    QSettings settings(QStringLiteral("velmora"), QStringLiteral("velmora"));
+    if (level.isEmpty())
+        settings.remove(QStringLiteral("walk/words"));
+    else
+        settings.setValue(QStringLiteral("walk/words"), level);
+}
+
+// The first run of three words told twice in one utterance, empty when there is none.
+// "più o meno" stands before each coordinate of mirror points.
+QString repeatedPhrase(const QString& utterance)
+{
+    static const QRegularExpression between(QStringLiteral("[\\s.;:]+|,\\s"));
+    const QStringList words = utterance.toLower().split(between, Qt::SkipEmptyParts);
+    QSet<QString> heard;
+    for (qsizetype i = 0; i + 2 < words.size(); ++i) {
+        const QString phrase = words.mid(i, 3).join(QLatin1Char(' '));
+        if (phrase == QStringLiteral("più o meno"))
+            continue;
+        if (heard.contains(phrase))
+            return phrase;
+        heard.insert(phrase);
+    }
+    return {};
+}
+
 const QString kDefaults =
     QStringLiteral("Ellisse in nero con semiassi 15 e 10. Parabola in nero con parametro p 10 e "
                    "fuoco O' in x 30, y 20. Curva intermedia 1 in verde: 171 punti, senza linee "
                    "di livello.");
-// What the run and the curves of the defaults look like, as their news begins.
-const QString kDefaultShape = QStringLiteral(
-    "Curva intermedia 1 dall'ellisse in x 15,2, y 0,3 alla parabola in x 27,4, y 13,0, più "
-    "alta al passo 91, in y 18,3. L'ellisse e la parabola non si incontrano. ");
-const QString kKeys = QStringLiteral(" Frecce per esplorare, Su e Giù per cambiare curva, H "
-                                     "ascolta, S riassunto, D storia.");
+const QString kKeys = QStringLiteral(", frecce per esplorare, S riassunto, V livello.");
+const QString kSummaryKey = QStringLiteral(" S per il riassunto.");
 
 // The surface's image and what the drawing area shows, pixel for pixel.
 QImage shown(DrawingArea* area)
@@ -116,6 +146,7 @@ class PlotAccessibilityTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
 
     void drawingIsANamedGraphicAfterTheFields();
     void description_data();
@@ -124,15 +155,32 @@ private slots:
     void walk();
     void drawingKeys_data();
     void drawingKeys();
+    void wording_data();
+    void wording();
+    void wordingIsKept();
+    void summary_data();
+    void summary();
+    void summaryStartsAgainWithANewDrawing();
     void walkWithoutDots();
     void ringFollowsTheWalkedCurve();
     void ringIsNeverPartOfTheDrawing();
+
+private:
+    QTemporaryDir m_home;
 };
 
 void PlotAccessibilityTest::initTestCase()
 {
+    // The program's settings in a folder of the test's, never the user's.
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral(".config"))));
     setUpApplication(*qApp);
     installAccessibility();
+}
+
+void PlotAccessibilityTest::init()
+{
+    keepWording({});
 }
 
 void PlotAccessibilityTest::drawingIsANamedGraphicAfterTheFields()
@@ -168,38 +216,33 @@ void PlotAccessibilityTest::description_data()
     QTest::addColumn<QString>("brief");   // as the drawing gets the focus
     QTest::addColumn<QString>("news");
 
-    const QString defaultRun =
-        QStringLiteral("Curva intermedia 1 in verde: 171 punti, senza linee di livello.");
     QTest::newRow("the default constants")
-        << QStringList{"AVANTI"} << kDefaults << defaultRun + kKeys << kDefaultShape + kDefaults;
+        << QStringList{"AVANTI"} << kDefaults << "Curva intermedia 1" + kKeys
+        << "Curva intermedia 1 in verde, 171 punti, senza linee di livello." + kSummaryKey;
     const QString second =
         QStringLiteral("Ellisse in blu scuro con semiassi 15 e 10. Parabola in blu scuro con "
                        "parametro p 10 e fuoco O' in x 30, y 20. Curva intermedia 2 in verde "
                        "acqua: 21 punti, senza linee di livello.");
     QTest::newRow("a second run, BETA0 20")
         << QStringList{"AVANTI", "RIPRENDI", "Form3.Text6=20", "AVANTI"}
-        << kDefaults + QLatin1Char(' ') + second
-        << "Curva intermedia 2 in verde acqua: 21 punti, senza linee di livello." + kKeys
-        << "Curva intermedia 2 dall'ellisse in x 16,5, y 2,6 alla parabola in x 27,4, y 13,0, "
-           "più alta al passo 14, in y 17,4. L'ellisse e la parabola non si incontrano. " +
-               second;
+        << kDefaults + QLatin1Char(' ') + second << "Curva intermedia 2" + kKeys
+        << "Curva intermedia 2 in verde acqua, 21 punti, senza linee di livello." + kSummaryKey;
     const QString levelLines = QStringLiteral(
         "Curva intermedia 2 in verde acqua: 171 punti, 34 linee di livello in rosso scuro.");
     QTest::newRow("level lines") << QStringList{"AVANTI", "LIVELLO"}
-                                 << kDefaults + QLatin1Char(' ') + levelLines << levelLines + kKeys
-                                 << "Curva intermedia 2 dall'ellisse in x 15,2, y 0,3 alla "
-                                    "parabola in x 27,4, y 13,0, più alta al passo 91, in y "
-                                    "18,3. " +
-                                        levelLines;
+                                 << kDefaults + QLatin1Char(' ') + levelLines
+                                 << "Curva intermedia 2" + kKeys
+                                 << "Curva intermedia 2 in verde acqua, 171 punti, 34 linee di "
+                                    "livello in rosso scuro." +
+                                        kSummaryKey;
     const QString afterClear = QStringLiteral(
         "Ellisse in verde con semiassi 15 e 10. Parabola in verde con parametro p 10 e fuoco O' "
         "in x 30, y 20. Curva intermedia 1 in rosso scuro: 171 punti, senza linee di livello.");
     QTest::newRow("a clear") << QStringList{"AVANTI", "LIVELLO", "CANCELLA"}
-                             << "Grafico cancellato. " + afterClear
-                             << "Curva intermedia 1 in rosso scuro: 171 punti, senza linee di "
-                                "livello." +
-                                    kKeys
-                             << "Grafico cancellato. " + kDefaultShape + afterClear;
+                             << "Grafico cancellato. " + afterClear << "Curva intermedia 1" + kKeys
+                             << "Grafico cancellato. Curva intermedia 1 in rosso scuro, 171 punti, "
+                                "senza linee di livello." +
+                                    kSummaryKey;
     QTest::newRow("a clear with a refused O'")
         << QStringList{"AVANTI", "Form4.Text1=abc", "CANCELLA"}
         << "Grafico cancellato. Nessuna curva disegnata."
@@ -211,17 +254,15 @@ void PlotAccessibilityTest::description_data()
                        "linee di livello.");
     QTest::newRow("a run that draws no dot")
         << QStringList{"Form3.Text7=0", "Form3.Text8=0", "AVANTI"} << noDot
-        << "Curva intermedia 1 in verde: nessun punto, senza linee di livello." + kKeys
-        << "L'ellisse e la parabola non si incontrano. " + noDot;
+        << "Curva intermedia 1" + kKeys
+        << "Curva intermedia 1 in verde, nessun punto, senza linee di livello." + kSummaryKey;
     const QString decimal = QStringLiteral(
         "Ellisse in nero con semiassi 12,5 e 10. Parabola in nero con parametro p -2,25 e fuoco "
         "O' in x 30, y 20. Curva intermedia 1 in verde: 1 punto, senza linee di livello.");
     QTest::newRow("decimal constants")
         << QStringList{"Form3.Text1=12.5", "Form3.Text3=-2.25", "Form3.Text6=0.5", "AVANTI"}
-        << decimal << "Curva intermedia 1 in verde: 1 punto, senza linee di livello." + kKeys
-        << "Curva intermedia 1 con un solo punto, in x 12,5, y 0,0. L'ellisse e la parabola si "
-           "incontrano in due punti: x -9,5, y 6,5 e x 5,0, y 9,2. " +
-               decimal;
+        << decimal << "Curva intermedia 1" + kKeys
+        << "Curva intermedia 1 in verde, 1 punto, senza linee di livello." + kSummaryKey;
     // The ellipse of the first drawing is still on the plot: where the new one meets it is
     // news.
     const QString wide = QStringLiteral(
@@ -230,13 +271,8 @@ void PlotAccessibilityTest::description_data()
         "livello.");
     QTest::newRow("two ellipses, 15 x 10 and 25 x 8")
         << QStringList{"AVANTI", "RIPRENDI", "Form3.Text1=25", "Form3.Text2=8", "AVANTI"}
-        << kDefaults + QLatin1Char(' ') + wide
-        << "Curva intermedia 2 in verde acqua: 171 punti, senza linee di livello." + kKeys
-        << "Curva intermedia 2 dall'ellisse in x 25,1, y 0,3 alla parabola in x 27,4, y 13,0, "
-           "più alta al passo 97, in y 17,8. L'ellisse e la parabola non si incontrano. "
-           "L'ellisse 15 per 10 e l'ellisse 25 per 8 si incontrano in quattro punti, x più o "
-           "meno 10,3, y più o meno 7,3. " +
-               wide;
+        << kDefaults + QLatin1Char(' ') + wide << "Curva intermedia 2" + kKeys
+        << "Curva intermedia 2 in verde acqua, 171 punti, senza linee di livello." + kSummaryKey;
 }
 
 void PlotAccessibilityTest::description()
@@ -250,6 +286,9 @@ void PlotAccessibilityTest::description()
         fixture.run(step);
     QCOMPARE(fixture.news(), news);
     QCOMPARE(fixture.description(), brief);
+    // Each is heard at once, a phrase once.
+    QVERIFY2(repeatedPhrase(news).isEmpty(), qPrintable(news));
+    QVERIFY2(repeatedPhrase(brief).isEmpty(), qPrintable(brief));
     // The drawing's whole history is on D, and a saved file carries it.
     QCOMPARE(fixture.drawing()->description(), history);
     QCOMPARE(fixture.heard({Qt::Key_D}), history);
@@ -300,6 +339,7 @@ void PlotAccessibilityTest::walk()
     QFETCH(std::vector<Qt::Key>, keys);
     QFETCH(QString, heard);
     QFETCH(QPointF, ring);
+    keepWording(QStringLiteral("completo"));
     HeardPlot fixture;
     fixture.run(QStringLiteral("AVANTI"));
     DrawingArea* drawing = fixture.drawing();
@@ -315,8 +355,7 @@ void PlotAccessibilityTest::walk()
     QTest::keyClick(drawing, Qt::Key_D, Qt::AltModifier);
     QCOMPARE(fixture.news(), heard);
     // The walk does not change what the drawing describes.
-    QCOMPARE(fixture.description(),
-             "Curva intermedia 1 in verde: 171 punti, senza linee di livello." + kKeys);
+    QCOMPARE(fixture.description(), "Curva intermedia 1" + kKeys);
 }
 
 void PlotAccessibilityTest::drawingKeys_data()
@@ -468,30 +507,85 @@ void PlotAccessibilityTest::drawingKeys_data()
     QTest::newRow("E on the ellipse")
         << defaults << K{Qt::Key_Down, Qt::Key_Right, Qt::Key_E}
         << "E, P e L valgono sulla curva intermedia: Su o Giù per tornarci.";
-
-    QTest::newRow("S: the shape of the defaults")
-        << defaults << K{Qt::Key_S}
-        << "Curva intermedia 1, 171 punti, dall'ellisse in x 15,2, y 0,3 alla parabola in x "
-           "27,4, y 13,0. Il punto più alto è il passo 91, in x 18,7, y 18,3; il più basso il "
-           "passo 1, in x 15,2, y 0,3. x va da 15,2 a 27,4, y da 0,3 a 18,3. Nessun passo fuori "
-           "dal grafico. Il salto più lungo fra due punti vicini è di 0,5, fra i passi 1 e 2. La "
-           "parabola si apre verso destra, con il vertice in x 25,0, y 20,0. L'ellisse e la "
-           "parabola non si incontrano.";
-    QTest::newRow("S: two ellipses on the drawing")
-        << QStringList{"AVANTI", "RIPRENDI", "Form3.Text1=25", "Form3.Text2=8", "AVANTI"}
-        << K{Qt::Key_S}
-        << "Curva intermedia 2, 171 punti, dall'ellisse in x 25,1, y 0,3 alla parabola in x "
-           "27,4, y 13,0. Il punto più alto è il passo 97, in x 19,0, y 17,8; il più basso il "
-           "passo 1, in x 25,1, y 0,3. x va da 18,5 a 27,4, y da 0,3 a 17,8. Nessun passo fuori "
-           "dal grafico. Il salto più lungo fra due punti vicini è di 0,4, fra i passi 1 e 2. La "
-           "parabola si apre verso destra, con il vertice in x 25,0, y 20,0. L'ellisse e la "
-           "parabola non si incontrano. L'ellisse 15 per 10 e l'ellisse 25 per 8 si incontrano in "
-           "quattro punti, x più o meno 10,3, y più o meno 7,3.";
-    QTest::newRow("S before anything is drawn")
-        << QStringList{} << K{Qt::Key_S} << "Nessuna curva disegnata.";
 }
 
 void PlotAccessibilityTest::drawingKeys()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(std::vector<QKeyCombination>, keys);
+    QFETCH(QString, heard);
+    // The walk's words in full, with each dot's number and weight or angle.
+    keepWording(QStringLiteral("completo"));
+    HeardPlot fixture;
+    for (const QString& step : steps)
+        fixture.run(step);
+    QCOMPARE(fixture.heard(keys), heard);
+}
+
+// The walk's words at the brief level, which a first run starts at: each dot by its place
+// and its cues, W for its number and its weight or angle, and V to change the level.
+void PlotAccessibilityTest::wording_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<std::vector<QKeyCombination>>("keys");
+    QTest::addColumn<QString>("heard");
+
+    using K = std::vector<QKeyCombination>;
+    const QStringList defaults{"AVANTI"};
+    const QStringList second{"Form3.Text1=25", "Form3.Text2=8",   "Form3.Text3=5", "Form3.Text6=60",
+                             "Form3.Text7=5",  "Form3.Text8=300", "AVANTI"};
+    const QStringList negative{"Form3.Text3=-10", "AVANTI"};
+    const QStringList below{"Form4.Text2=-20", "AVANTI"};
+    const K twelfth(12, Qt::Key_Right);
+    QTest::newRow("the defaults' first dot")
+        << defaults << K{Qt::Key_Right} << "x 15,2, y 0,3, primo punto";
+    QTest::newRow("the defaults' twelfth dot")
+        << defaults << twelfth << "x 16,5, y 5,1, sale verso destra";
+    QTest::newRow("W: the twelfth dot's step and weight") << defaults << [&] {
+        K keys = twelfth;
+        keys.push_back(Qt::Key_W);
+        return keys;
+    }() << "passo 12 di 171, peso 0,11";
+    QTest::newRow("the defaults' last dot")
+        << defaults << K{Qt::Key_End} << "x 27,4, y 13,0, scende verso destra, ultimo punto";
+    QTest::newRow("W before a dot")
+        << defaults << K{Qt::Key_W}
+        << "Nessun punto scelto: le frecce scelgono un punto della curva.";
+    QTest::newRow("W without dots")
+        << QStringList{} << K{Qt::Key_W} << "La curva intermedia non ha punti da esplorare.";
+    QTest::newRow("the second run's jump") << second << K{Qt::Key_Right, Qt::Key_Right}
+                                           << "x 42,5, y 4,2, sale verso sinistra, salto di 16,9";
+    QTest::newRow("W at the second run's jump")
+        << second << K{Qt::Key_Right, Qt::Key_Right, Qt::Key_W} << "passo 2 di 61, peso 0,05";
+    QTest::newRow("a negative p: the last dot")
+        << negative << K{Qt::Key_End} << "x 32,5, y 27,0, sale verso sinistra, ultimo punto";
+    QTest::newRow("O' below the axis: the lowest dot")
+        << below << K{Qt::Key_B} << "x 27,4, y -27,0, scende verso destra, ultimo punto";
+    QTest::newRow("the ellipse's first dot")
+        << defaults << K{Qt::Key_Down, Qt::Key_Right} << "x 15,0, y 0,0, primo punto";
+    QTest::newRow("W on the ellipse") << defaults << K{Qt::Key_Down, Qt::Key_Right, Qt::Key_W}
+                                      << "punto 1 di 3600, angolo 0,0 gradi";
+    QTest::newRow("W on the parabola") << defaults << K{Qt::Key_Up, Qt::Key_End, Qt::Key_W}
+                                       << "punto 2899 di 2899, angolo 324,9 gradi";
+    QTest::newRow("down from the fourth dot: the ellipse at its angle")
+        << defaults << K{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down}
+        << "Ellisse, 3600 punti: x 15,0, y 0,5, sale verso sinistra";
+    QTest::newRow("V: the full level") << defaults << K{Qt::Key_V} << "livello completo";
+    QTest::newRow("V twice: the brief level again")
+        << defaults << K{Qt::Key_V, Qt::Key_V} << "livello breve";
+    QTest::newRow("V, then a dot in full")
+        << defaults << K{Qt::Key_V, Qt::Key_Right}
+        << "passo 1 di 171, peso 0,01, x 15,2, y 0,3, primo punto";
+    QTest::newRow("V, then the parabola's dot in full")
+        << defaults << K{Qt::Key_V, Qt::Key_Up, Qt::Key_Right}
+        << "punto 1 di 2899, angolo 35,1 gradi, x 75,0, y 51,6, primo punto";
+    QTest::newRow("V, then W is the same")
+        << defaults << K{Qt::Key_V, Qt::Key_Right, Qt::Key_W} << "passo 1 di 171, peso 0,01";
+    QTest::newRow("V twice, then a dot in brief")
+        << defaults << K{Qt::Key_V, Qt::Key_V, Qt::Key_Right} << "x 15,2, y 0,3, primo punto";
+}
+
+void PlotAccessibilityTest::wording()
 {
     QFETCH(QStringList, steps);
     QFETCH(std::vector<QKeyCombination>, keys);
@@ -500,6 +594,136 @@ void PlotAccessibilityTest::drawingKeys()
     for (const QString& step : steps)
         fixture.run(step);
     QCOMPARE(fixture.heard(keys), heard);
+}
+
+void PlotAccessibilityTest::wordingIsKept()
+{
+    {
+        HeardPlot fixture;
+        fixture.run(QStringLiteral("AVANTI"));
+        QCOMPARE(fixture.heard({Qt::Key_V}), QStringLiteral("livello completo"));
+    }
+    QCOMPARE(QSettings(QStringLiteral("velmora"), QStringLiteral("velmora"))
+                 .value(QStringLiteral("walk/words"))
+                 .toString(),
+             QStringLiteral("completo"));
+    {
+        // The next run of the program starts at the level chosen.
+        HeardPlot fixture;
+        fixture.run(QStringLiteral("AVANTI"));
+        QCOMPARE(fixture.heard({Qt::Key_Right}),
+                 QStringLiteral("passo 1 di 171, peso 0,01, x 15,2, y 0,3, primo punto"));
+        QCOMPARE(fixture.heard({Qt::Key_V}), QStringLiteral("livello breve"));
+    }
+    HeardPlot fixture;
+    fixture.run(QStringLiteral("AVANTI"));
+    QCOMPARE(fixture.heard({Qt::Key_Right}), QStringLiteral("x 15,2, y 0,3, primo punto"));
+}
+
+// S tells the summary a sentence at a time: where the blend curve starts and ends, by the
+// nearer curve; its highest and lowest dots, its ranges, the steps outside the plot, its
+// jumps; the parabola; and where the curves meet.
+void PlotAccessibilityTest::summary_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("sentences");
+
+    QTest::newRow("the defaults")
+        << QStringList{"AVANTI"}
+        << QStringList{
+               "Parte a 0,2 dall'ellisse, in x 15,2, y 0,3.",
+               "Arriva sulla parabola, in x 27,4, y 13,0.",
+               "Il punto più alto è il passo 91, in x 18,7, y 18,3.",
+               "Il più basso è il passo 1, in x 15,2, y 0,3.",
+               "x va da 15,2 a 27,4, y da 0,3 a 18,3; il suono di H va da sinistra a destra su due "
+               "ottave.",
+               "Nessun passo fuori dal grafico.",
+               "Nessun salto.",
+               "La parabola si apre verso destra, con il vertice in x 25,0, y 20,0.",
+               "L'ellisse e la parabola non si incontrano.",
+               "La curva intermedia e l'ellisse non si incontrano.",
+               "La curva intermedia e la parabola si incontrano in un punto, x 27,4, y 13,0."};
+    QTest::newRow("25 x 8, p 5, BETA0 60, BETA1 5, BETAn 300")
+        << QStringList{"Form3.Text1=25", "Form3.Text2=8",   "Form3.Text3=5", "Form3.Text6=60",
+                       "Form3.Text7=5",  "Form3.Text8=300", "AVANTI"}
+        << QStringList{
+               "Parte a 1,3 dalla parabola, in x 59,4, y 3,5.",
+               "Arriva sulla parabola, in x 35,0, y 11,3.",
+               "Il punto più alto è il passo 41, in x 26,6, y 17,4.",
+               "Il più basso è il passo 1, in x 59,4, y 3,5.",
+               "x va da 26,0 a 59,4, y da 3,5 a 17,4; il suono di H va da sinistra a destra su due "
+               "ottave.",
+               "Nessun passo fuori dal grafico.",
+               "2 salti; il più lungo, di 16,9, al passo 2.",
+               "La parabola si apre verso destra, con il vertice in x 27,5, y 20,0.",
+               "L'ellisse e la parabola non si incontrano.",
+               "La curva intermedia e l'ellisse non si incontrano.",
+               "La curva intermedia e la parabola si incontrano in tre punti: x 54,0, y 3,7; x "
+               "33,7, y 12,1 e x 35,0, y 11,3."};
+    QTest::newRow("two ellipses on the drawing")
+        << QStringList{"AVANTI", "RIPRENDI", "Form3.Text1=25", "Form3.Text2=8", "AVANTI"}
+        << QStringList{
+               "Parte a 0,1 dall'ellisse, in x 25,1, y 0,3.",
+               "Arriva sulla parabola, in x 27,4, y 13,0.",
+               "Il punto più alto è il passo 97, in x 19,0, y 17,8.",
+               "Il più basso è il passo 1, in x 25,1, y 0,3.",
+               "x va da 18,5 a 27,4, y da 0,3 a 17,8; il suono di H va da sinistra a destra su due "
+               "ottave.",
+               "Nessun passo fuori dal grafico.",
+               "Nessun salto.",
+               "La parabola si apre verso destra, con il vertice in x 25,0, y 20,0.",
+               "L'ellisse e la parabola non si incontrano.",
+               "L'ellisse 15 per 10 e l'ellisse 25 per 8 si incontrano in quattro punti, x più o "
+               "meno 10,3, y più o meno 7,3.",
+               "La curva intermedia e l'ellisse non si incontrano.",
+               "La curva intermedia e la parabola si incontrano in un punto, x 27,4, y 13,0."};
+    QTest::newRow("before anything is drawn")
+        << QStringList{} << QStringList{"Nessuna curva disegnata."};
+}
+
+void PlotAccessibilityTest::summary()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, sentences);
+    HeardPlot fixture;
+    for (const QString& step : steps)
+        fixture.run(step);
+    // Shift+S before the first sentence goes nowhere.
+    QCOMPARE(fixture.heard({Qt::ShiftModifier | Qt::Key_S}),
+             QStringLiteral("inizio del riassunto"));
+    for (const QString& sentence : sentences) {
+        QCOMPARE(fixture.heard({Qt::Key_S}), sentence);
+        QVERIFY2(repeatedPhrase(sentence).isEmpty(), qPrintable(sentence));
+    }
+    QVERIFY(sentences.front().split(QLatin1Char(' ')).size() <= 20);
+    // Past the end it says so, and stays there.
+    QCOMPARE(fixture.heard({Qt::Key_S}), QStringLiteral("fine del riassunto"));
+    QCOMPARE(fixture.heard({Qt::Key_S}), QStringLiteral("fine del riassunto"));
+    // Shift+S goes back a sentence at a time, down to the first.
+    for (qsizetype i = sentences.size() - 1; i >= 0; --i)
+        QCOMPARE(fixture.heard({Qt::ShiftModifier | Qt::Key_S}), sentences[i]);
+    QCOMPARE(fixture.heard({Qt::ShiftModifier | Qt::Key_S}),
+             QStringLiteral("inizio del riassunto"));
+    QCOMPARE(fixture.heard({Qt::Key_S}), sentences.value(1, QStringLiteral("fine del riassunto")));
+}
+
+void PlotAccessibilityTest::summaryStartsAgainWithANewDrawing()
+{
+    HeardPlot fixture;
+    fixture.run(QStringLiteral("AVANTI"));
+    const QString first = QStringLiteral("Parte a 0,2 dall'ellisse, in x 15,2, y 0,3.");
+    QCOMPARE(fixture.heard({Qt::Key_S}), first);
+    fixture.heard({Qt::Key_S, Qt::Key_S});
+    fixture.run(QStringLiteral("LIVELLO"));
+    QCOMPARE(fixture.heard({Qt::Key_S}), first);
+    fixture.heard({Qt::Key_S});
+    // After a clear, the new drawing's summary starts again too.
+    fixture.run(QStringLiteral("CANCELLA"));
+    QCOMPARE(fixture.heard({Qt::Key_S}), first);
+    // The walk and its words do not move the summary on.
+    fixture.heard({Qt::Key_Right, Qt::Key_V});
+    QCOMPARE(fixture.heard({Qt::Key_S}),
+             QStringLiteral("Arriva sulla parabola, in x 27,4, y 13,0."));
 }
 
 void PlotAccessibilityTest::walkWithoutDots()

@@ -9,8 +9,14 @@ and after an arrow, the ratio field whole, each window's heading after its capti
 whole ("170", not "17"), a refused field's message and then the field itself, described as
 not valid, the plot's news after "AVANTI" (the run's shape first), the focused drawing's
 short description, three steps along the blend curve with their cues (and the ring that
-shows them on the screen), the confirmation of the figure saved through the save dialog,
-and what "Traccia linee di LIVELLO" drew, which takes the ring away.
+shows them on the screen), the summary's first sentence on S, the confirmation of the
+figure saved through the save dialog, and what "Traccia linee di LIVELLO" drew, which takes
+the ring away.
+
+Timed over the whole road, on the words themselves as espeak-ng speaks them in Italian: a
+walked dot, the plot's news from its opening, the drawing's description on arrival and the
+summary's first sentence each within its time, and the whole road's speech within its
+budget.
 
 Counted over the whole road: each thing said once. A message box's prompt once, a field's
 value once as the focus reaches it and nothing of the field it left, at most three
@@ -29,6 +35,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
+import speech_time
 import velmora_e2e as e2e
 
 # A machine under load can take many seconds for the screen reader's first reading of a
@@ -44,21 +51,18 @@ AudioOutputMethod "libao"
 LogLevel 3
 """
 
-DEFAULTS = ("Ellisse in nero con semiassi 15 e 10. Parabola in nero con parametro p 10 e "
-            "fuoco O' in x 30, y 20. Curva intermedia 1 in verde: 171 punti, senza linee di "
-            "livello.")
-# The shape of the run opens its news.
-SHAPE = ("Curva intermedia {} dall'ellisse in x 15,2, y 0,3 alla parabola in x 27,4, y 13,0, "
-         "più alta al passo 91, in y 18,3. ")
-NEWS = SHAPE.format(1) + "L'ellisse e la parabola non si incontrano. " + DEFAULTS
-# The focused drawing: its latest drawing and its keys.
-BRIEF = ("Curva intermedia 1 in verde: 171 punti, senza linee di livello. Frecce per esplorare, "
-         "Su e Giù per cambiare curva, H ascolta, S riassunto, D storia.")
-LEVEL_LINES = (SHAPE.format(2) +
-               "Curva intermedia 2 in verde acqua: 171 punti, 34 linee di livello in rosso scuro.")
-STEPS = ["passo 1 di 171, peso 0,01, x 15,2, y 0,3, primo punto",
-         "passo 2 di 171, peso 0,02, x 15,3, y 0,8, sale verso destra",
-         "passo 3 di 171, peso 0,03, x 15,5, y 1,2, sale verso destra"]
+# The news of a command: what it drew, in a sentence, and the key of the summary.
+NEWS = "Curva intermedia 1 in verde, 171 punti, senza linee di livello. S per il riassunto."
+# The first sentence of the summary, on S: where the run starts and ends.
+SHAPE = "Parte a 0,2 dall'ellisse, in x 15,2, y 0,3."
+# The focused drawing: the name of its latest drawing and its keys.
+BRIEF = "Curva intermedia 1, frecce per esplorare, S riassunto, V livello."
+LEVEL_LINES = ("Curva intermedia 2 in verde acqua, 171 punti, 34 linee di livello in rosso "
+               "scuro. S per il riassunto.")
+# The walk's dots in brief, the level a first run starts at.
+STEPS = ["x 15,2, y 0,3, primo punto",
+         "x 15,3, y 0,8, sale verso destra",
+         "x 15,5, y 1,2, sale verso destra"]
 LOCALE = "it_IT.UTF-8"
 SHAPE_NOTE = "La forma è quella della figura rossa sui punti di questo schermo"
 
@@ -126,6 +130,8 @@ class Orca:
         self.out = out
         # The keys the test pressed, each with how much had been said before it.
         self.presses = []
+        # The moments of the road whose listening time is checked, each with what was said.
+        self.moments = []
         home = os.path.join(out, "orca-home")
         shutil.rmtree(home, ignore_errors=True)
         config = os.path.join(home, ".config", "speech-dispatcher")
@@ -284,6 +290,28 @@ class Orca:
             raise e2e.Failure(f"Orca said nothing with {part!r}; it said "
                               f"{self.said()[max(0, self.mark - 3):]}")
 
+    def hear_answer(self, timeout=SAY_TIMEOUT):
+        """Waits for the first utterance after the last key that is not Orca's echo of it,
+        whatever its words, and returns it."""
+        keys, start = self.presses[-1]
+        def heard():
+            said = self.said()
+            for index in range(max(start, self.mark), len(said)):
+                if not is_key_echo(said[index]):
+                    return index + 1
+            return None
+        self.mark = e2e.wait_until(heard, timeout, f"Orca's answer to {keys}")
+        return self.said()[self.mark - 1]
+
+    def moment(self, what, start=None):
+        """Notes what was said from start (by default where the last key's answer began) up
+        to what was heard last as a moment of the road whose listening time is checked; the
+        echo of the keys is no part of it."""
+        if start is None:
+            start = self.presses[-1][1]
+        heard = [text for text in self.said()[start:self.mark] if not is_key_echo(text)]
+        self.moments.append((what, heard))
+
     def stop(self):
         for process in reversed(self.processes):
             if process.poll() is None:
@@ -350,6 +378,52 @@ def check_said_once(orca):
             "arrivals in a field": arrivals}
 
 
+# The longest a student listens to each moment of the road before the next key, in seconds
+# of espeak-ng's Italian voice at its default rate: the words' own length, on any machine.
+LISTENING = {"a walked dot": 5, "the plot's news from its opening": 8,
+             "the drawing's description on arrival": 5, "the first sentence of S": 10}
+ROAD = "the whole road"
+# The road's speech before the brief level, and what it may be now: no more than the brief
+# level made of it, on the way to half of what it was (printed with the table).
+ROAD_BEFORE_BRIEF = 268.3
+ROAD_AIM = ROAD_BEFORE_BRIEF / 2
+ROAD_BUDGET = 165
+
+
+def listening(orca):
+    """What a student listens to: each timed moment of the road, then the whole road (the
+    echo of the keys left out), as (what, utterances, seconds)."""
+    rows = [(what, heard, sum(map(speech_time.seconds, heard)))
+            for what, heard in orca.moments]
+    road = [text for text in orca.said() if not is_key_echo(text)]
+    rows.append((ROAD, road, sum(map(speech_time.seconds, road))))
+    return rows
+
+
+def print_listening(rows):
+    print("Listening, in seconds of espeak-ng's Italian voice:")
+    print(f"  {'what':<40} {'utterances':>10} {'seconds':>8}")
+    for what, heard, seconds in rows:
+        print(f"  {what:<40} {len(heard):>10} {seconds:>8.1f}")
+    print(f"  (the road's aim: {ROAD_AIM:.1f} s, half of {ROAD_BEFORE_BRIEF:g} s before the brief level)")
+
+
+def check_listening(rows):
+    """Each timed moment within its time and the whole road within its budget; each one over
+    is told with its words and their seconds (for the road, its longest utterances)."""
+    noted = {what for what, _, _ in rows}
+    e2e.check(noted >= set(LISTENING), f"moments never timed: {set(LISTENING) - noted}")
+    over = []
+    for what, heard, seconds in rows:
+        most = ROAD_BUDGET if what == ROAD else LISTENING[what]
+        if seconds <= most:
+            continue
+        shown = sorted(heard, key=speech_time.seconds, reverse=True)[:5] if what == ROAD else heard
+        words = "; ".join(f"{text!r} {speech_time.seconds(text):.1f} s" for text in shown)
+        over.append(f"{what}: {seconds:.1f} s, at most {most:g} s: {words}")
+    e2e.check(not over, "too long to hear:\n  " + "\n  ".join(over))
+
+
 def test(program, out, orca):
     pid = program.process.pid
     program.window("Form1")
@@ -406,21 +480,30 @@ def test(program, out, orca):
     # The plot: its description as it is drawn, and again on the focused drawing.
     form4 = program.window("Form4")
     orca.hear_together("Form4", NEWS)
+    orca.moment("the plot's news from its opening")
     e2e.wait_until(lambda: (e2e.focused() or ())[:2] == ("push button", "ESCI"), SAY_TIMEOUT,
                    "the focus on ESCI")
     key_to(orca, "shift+Tab", "Grafico")
+    named = orca.mark
     orca.hear(BRIEF)
+    orca.moment("the drawing's description on arrival", named)
 
     # Three steps along the curve, the third ringed on the screen.
     for step in STEPS:
         orca.press("Right")
         orca.hear(step)
+        orca.moment("a walked dot")
     _, _, width, height = form4.geometry()
     # The third blend point (15.49, 1.24) about the centre (75, 41.25) of a scale 150 wide
     # and 82.5 high (the ratio 0.55).
     ring = (round((75 + 15.486845) * width / 150), round((41.25 - 1.241726) * height / 82.5))
     e2e.wait_until(lambda: white_pixels(program.shot(form4, "walk.png"), ring) >= 20, 10,
                    "the ring round the third dot")
+
+    # The summary on S: its first sentence, whatever its words.
+    orca.press("s")
+    orca.hear_answer()
+    orca.moment("the first sentence of S")
 
     # The drawing's menu by the keyboard: its commands are heard, and closing it goes back
     # to the drawing.
@@ -468,8 +551,11 @@ def test(program, out, orca):
     orca.press("space")
     program.check_exit("after ESCI")
     print("Orca said:\n  " + "\n  ".join(orca.said()))
+    heard = listening(orca)
+    print_listening(heard)
     counts = check_said_once(orca)
     print("Counted: " + ", ".join(f"{what} {number}" for what, number in counts.items()))
+    check_listening(heard)
 
 
 e2e.main(test, companion=Orca)

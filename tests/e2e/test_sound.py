@@ -2,7 +2,8 @@
 null sink, its native socket in a private folder, nothing started by itself), the real
 program playing the default blend run at H on the drawing, the null sink's monitor
 recorded with parec and measured from its samples alone: one tone per dot, its pitch
-following the dot's y over two octaves, its balance following x. Then thirty starts that
+following the dot's y over two octaves from the curve's lowest dot to its highest, its
+balance following x from the curve's leftmost dot to its rightmost. Then thirty starts that
 each play a run and end with ESCI, every one with exit code 0; and with no server, the
 program says "audio non disponibile" once and goes on speaking the walk."""
 
@@ -215,9 +216,12 @@ def heard_through_the_server(program, server, out):
     # One tone every 20 ms, played on without a break.
     spans = numpy.diff([s["first"] for s in tones])
     e2e.check(abs(numpy.median(spans) - 882) <= 1, f"tones {numpy.median(spans)} frames apart")
-    worst_cents = max(abs(1200 * math.log2(s["pitch"] / (220 * 4 ** ((y / cy + 1) / 2))))
+    low, high = min(y for _, y in dots), max(y for _, y in dots)
+    left, right = min(x for x, _ in dots), max(x for x, _ in dots)
+    worst_cents = max(abs(1200 * math.log2(s["pitch"] / (220 * 4 ** ((y - low) / (high - low)))))
                       for s, (_, y) in zip(tones, dots))
-    worst_pan = max(abs(s["pan"] - x / cx) for s, (x, _) in zip(tones, dots))
+    worst_pan = max(abs(s["pan"] - (2 * (x - left) / (right - left) - 1))
+                    for s, (x, _) in zip(tones, dots))
     print(f"the worst pitch {worst_cents:.2f} cents off y, the worst pan {worst_pan:.4f} off x")
     e2e.check(worst_cents < 5, f"a pitch {worst_cents:.1f} cents off the dot's y")
     e2e.check(worst_pan < 0.01, f"a pan {worst_pan:.3f} off the dot's x")
@@ -261,11 +265,11 @@ def without_a_server(out):
         e2e.check(said == ["audio non disponibile"], f"H without a server said {said}")
         # The walk goes on speaking, and neither its tones nor H again say it twice: each
         # key's notification alone, read as it comes (its name is read when the event is).
-        for keys, step in ((["Right"], "passo 1 di 171, peso 0,01, x 15,2, y 0,3, primo punto"),
+        for keys, step in ((["Right"], "x 15,2, y 0,3, primo punto"),
                            (["h", "Right"],
-                            "passo 2 di 171, peso 0,02, x 15,3, y 0,8, sale verso destra"),
+                            "x 15,3, y 0,8, sale verso destra"),
                            (["Right"],
-                            "passo 3 di 171, peso 0,03, x 15,5, y 1,2, sale verso destra")):
+                            "x 15,5, y 1,2, sale verso destra")):
             said = notifications_until(keys, step)
             e2e.check(said == [step], f"{keys} without a server said {said}")
         program.window("Form4").click_twips(*e2e.ESCI["Form4"])
