@@ -275,30 +275,38 @@ QString runShapeText(const BlendRecord& run)
     return runShapeSentences(run).join(QLatin1Char(' '));
 }
 
+std::vector<Point> runMeetingPoints(const CurveTrack& run, const Conic& conic)
+{
+    const std::uint64_t dots = run.dots();
+    if (dots == 0)
+        return {};
+    std::vector<Point> points = runMeets(run.constants(), run.frame(), run.drawnSteps(), conic);
+    // An end told as on the curve meets it, though the dots may not cross it.
+    const auto onIt = [&](Point p) {
+        return units(distanceTo(conic, p)) == units(0) &&
+               std::none_of(points.begin(), points.end(), [&](Point q) { return at(q) == at(p); });
+    };
+    const Point first = run.dot(0).at;
+    const Point last = run.dot(dots - 1).at;
+    if (onIt(first))
+        points.insert(points.begin(), first);
+    if (dots > 1 && onIt(last))
+        points.push_back(last);
+    return points;
+}
+
 QStringList runMeetingSentences(const BlendRecord& run)
 {
-    QStringList parts;
-    const RunShape shape = shapeOf(run);
-    if (shape.dots == 0)
-        return parts;
+    const CurveTrack track = CurveTrack::blend(run);
+    if (track.dots() == 0)
+        return {};
     const auto meets = [&](const Conic& conic, const QString& pair) {
-        std::vector<Point> points = runMeets(run.constants, run.frame, run.drawn, conic);
-        // An end told as on the curve meets it, though the dots may not cross it.
-        const auto onIt = [&](Point p) {
-            return units(distanceTo(conic, p)) == units(0) &&
-                   std::none_of(points.begin(), points.end(),
-                                [&](Point q) { return at(q) == at(p); });
-        };
-        if (onIt(shape.first.at))
-            points.insert(points.begin(), shape.first.at);
-        if (shape.dots > 1 && onIt(shape.last.at))
-            points.push_back(shape.last.at);
-        parts << meeting(pair, points);
+        return meeting(pair, runMeetingPoints(track, conic));
     };
-    meets(runEllipse(run.constants, run.frame), QStringLiteral("La curva intermedia e l'ellisse"));
-    meets(runParabola(run.constants, run.frame),
-          QStringLiteral("La curva intermedia e la parabola"));
-    return parts;
+    return {meets(runEllipse(run.constants, run.frame),
+                  QStringLiteral("La curva intermedia e l'ellisse")),
+            meets(runParabola(run.constants, run.frame),
+                  QStringLiteral("La curva intermedia e la parabola"))};
 }
 
 QString parabolaShapeText(const FrameRecord& curves)
@@ -402,6 +410,31 @@ QString emptyWalkText(CurveKind kind)
     static const char* const curves[] = {"La curva intermedia", "L'ellisse", "La parabola"};
     return QString::fromUtf8(curves[static_cast<int>(kind)]) +
            QStringLiteral(" non ha punti da esplorare.");
+}
+
+QString meetingCueText(const std::vector<Conic>& with, const std::vector<Conic>& own)
+{
+    QStringList names;
+    for (const Conic& conic : with) {
+        const bool ofItsDrawing = std::find(own.begin(), own.end(), conic) != own.end();
+        if (!ofItsDrawing)
+            names << conicName(conic);
+        else
+            names << (conic.kind == CurveKind::Ellipse ? QStringLiteral("l'ellisse")
+                                                       : QStringLiteral("la parabola"));
+    }
+    if (names.isEmpty())
+        return {};
+    const QString lastName = names.takeLast();
+    return QStringLiteral(", incontro con ") +
+           (names.isEmpty() ? lastName
+                            : names.join(QStringLiteral(", ")) + QStringLiteral(" e ") + lastName);
+}
+
+QString noMeetingText(bool ahead)
+{
+    return ahead ? QStringLiteral("nessun incontro più avanti")
+                 : QStringLiteral("nessun incontro più indietro");
 }
 
 QString ellipsePointText(const BlendStep& step, const PlotFrame& frame)

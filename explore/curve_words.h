@@ -32,6 +32,9 @@ QString wordingText(Wording wording);
 QStringList runShapeSentences(const BlendRecord& run);
 // The same sentences together.
 QString runShapeText(const BlendRecord& run);
+// Where the run meets a conic, as S tells it and I walks to: where its dots cross it, in the
+// order drawn, with an end told as on the curve before or after them.
+std::vector<Point> runMeetingPoints(const CurveTrack& run, const Conic& conic);
 // Where the run meets its own ellipse and its own parabola, a sentence for each.
 QStringList runMeetingSentences(const BlendRecord& run);
 // "La parabola si apre verso destra, con il vertice in x 25,0, y 20,0."
@@ -71,6 +74,13 @@ QString switchText(const CurveTrack& track);
 QString switchedText(const CurveTrack& track, const QString& landedOn);
 // N and Shift+N where no jump lies that way: "nessun salto più avanti", "... più indietro".
 QString noJumpText(bool ahead);
+// I and Shift+I at a dot where the walked curve meets others, after the dot's words:
+// ", incontro con la parabola", ", incontro con l'ellisse e la parabola", ", incontro con
+// l'ellisse 15 per 10": the conics of the walked curve's own drawing (own) by name alone.
+QString meetingCueText(const std::vector<Conic>& with, const std::vector<Conic>& own);
+// I and Shift+I where no meeting lies that way: "nessun incontro più avanti", "... più
+// indietro".
+QString noMeetingText(bool ahead);
 // What a walk says when its curve has no dot to walk along.
 QString emptyWalkText(CurveKind kind = CurveKind::Blend);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace velmora::plot {
@@ -155,6 +156,121 @@ std::optional<std::uint64_t> Walk::jumpAmongFew(bool ahead, std::uint64_t from)
             nearest = at;
     }
     return nearest;
+}
+
+const MeetingDot* Walk::nextMeeting(const std::vector<MeetingDot>& meetings) const
+{
+    const auto after = std::find_if(meetings.begin(), meetings.end(),
+                                    [&](const MeetingDot& m) { return !at() || m.index > *at(); });
+    return after == meetings.end() ? nullptr : &*after;
+}
+
+const MeetingDot* Walk::previousMeeting(const std::vector<MeetingDot>& meetings) const
+{
+    if (!at())
+        return nullptr;
+    const auto before = std::find_if(meetings.rbegin(), meetings.rend(),
+                                     [&](const MeetingDot& m) { return m.index < *at(); });
+    return before == meetings.rend() ? nullptr : &*before;
+}
+
+namespace {
+
+double squaredApart(Point a, Point b)
+{
+    return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+}
+
+// Whether p lies on the straight step from a to b, up to the rounding of the point that
+// was worked out along it.
+bool onStep(Point a, Point b, Point p)
+{
+    const double length = squaredApart(a, b);
+    const double share =
+        length == 0 ? 0
+                    : std::clamp(((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) / length,
+                                 0.0, 1.0);
+    const Point foot{a.x + (b.x - a.x) * share, a.y + (b.y - a.y) * share};
+    const double scale = 1 + std::abs(p.x) + std::abs(p.y);
+    return std::sqrt(squaredApart(foot, p)) <= 1e-9 * scale;
+}
+
+// The dot nearest p among those from first to last, the first of equals.
+std::uint64_t nearestAmong(const CurveTrack& track, std::uint64_t first, std::uint64_t last,
+                           Point p)
+{
+    std::uint64_t best = first;
+    double nearest = squaredApart(track.dot(first).at, p);
+    for (std::uint64_t i = first + 1; i <= last; ++i)
+        if (const double apart = squaredApart(track.dot(i).at, p); apart < nearest) {
+            nearest = apart;
+            best = i;
+        }
+    return best;
+}
+
+// The blend run's dots nearest its meeting points, given in the order drawn. The dots are
+// read at the stride runMeets reads them at, and a point is sought from the step where the
+// one before it lay; a point found on no step further on (none should be) is left out.
+std::vector<std::uint64_t> blendDotsOf(const CurveTrack& track, const std::vector<Point>& points)
+{
+    const std::uint64_t dots = track.dots();
+    const std::uint64_t stride =
+        dots <= kShapeReadWhole ? 1 : (dots + kShapeReadWhole - 1) / kShapeReadWhole;
+    const auto readAfter = [&](std::uint64_t read) {
+        return std::min(read + stride, dots) == dots ? dots - 1 : read;
+    };
+    std::vector<std::uint64_t> found;
+    std::uint64_t read = 0, before = 0;
+    for (const Point p : points) {
+        for (std::uint64_t from = read; from < dots; from += stride) {
+            const std::uint64_t here = readAfter(from);
+            const std::uint64_t after = from == 0 ? here : before;
+            if (onStep(track.dot(after).at, track.dot(here).at, p)) {
+                found.push_back(nearestAmong(track, after, here, p));
+                read = from;
+                break;
+            }
+            before = here;
+        }
+    }
+    return found;
+}
+
+// The dot nearest p of all the curve's dots, the first of equals.
+std::uint64_t nearestDot(const CurveTrack& track, Point p)
+{
+    return nearestAmong(track, 0, track.dots() - 1, p);
+}
+
+} // namespace
+
+std::vector<MeetingDot> meetingDots(const CurveTrack& track, const std::vector<Meeting>& meetings)
+{
+    std::vector<std::pair<std::uint64_t, const Conic*>> met;
+    if (track.dots() == 0)
+        return {};
+    for (const Meeting& meeting : meetings) {
+        std::vector<std::uint64_t> dots;
+        if (track.kind() == CurveKind::Blend)
+            dots = blendDotsOf(track, meeting.points);
+        else
+            for (const Point p : meeting.points)
+                dots.push_back(nearestDot(track, p));
+        for (const std::uint64_t dot : dots)
+            met.emplace_back(dot, &meeting.with);
+    }
+    std::stable_sort(met.begin(), met.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<MeetingDot> found;
+    for (const auto& [dot, with] : met) {
+        if (found.empty() || found.back().index != dot)
+            found.push_back({dot, {}});
+        std::vector<Conic>& there = found.back().with;
+        if (std::find(there.begin(), there.end(), *with) == there.end())
+            there.push_back(*with);
+    }
+    return found;
 }
 
 namespace {

@@ -4,10 +4,12 @@
 // keyboard, apart from any window: where a move lands, and what is noted at each dot.
 
 #include "explore/curve_track.h"
+#include "explore/meetings.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace velmora::plot {
 
@@ -94,6 +96,26 @@ struct WalkCues {
     bool last = false;
 };
 
+// Where the walked curve meets another: the points where it meets that conic, a blend
+// run's in the order drawn.
+struct Meeting {
+    Conic with;
+    std::vector<Point> points;
+};
+
+// A dot of the walked curve where it meets others, and the conics it meets there.
+struct MeetingDot {
+    std::uint64_t index = 0;
+    std::vector<Conic> with;
+};
+
+// The drawn dots nearest the meeting points, each once with every conic met there, in the
+// order of the dots. A blend run's point lies on the straight step between two of the dots
+// its crossings were read at, in the order drawn: the dots are read once along the run, in
+// step with the points, as runMeets reads them, and the nearer dot is sought only between
+// those two. On the ellipse and the parabola, of at most 3600 dots, every dot is tried.
+std::vector<MeetingDot> meetingDots(const CurveTrack& track, const std::vector<Meeting>& meetings);
+
 // A walk along one curve: the curve as a track of its drawn dots, the dot the walk stands
 // on, and the curve's median step, measured the first time a cue needs it.
 class Walk {
@@ -118,6 +140,10 @@ public:
     // nearest before it; none when there is none that way.
     std::optional<std::uint64_t> nextJump();
     std::optional<std::uint64_t> previousJump();
+    // The nearest of the curve's meeting dots after the walk's dot (from the first dot,
+    // itself included, when it stands on none), and the nearest before it.
+    const MeetingDot* nextMeeting(const std::vector<MeetingDot>& meetings) const;
+    const MeetingDot* previousMeeting(const std::vector<MeetingDot>& meetings) const;
 
 private:
     double median();

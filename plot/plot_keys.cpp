@@ -4,6 +4,7 @@
 #include "curves/plot_drawing.h"
 #include "explore/curve_sound.h"
 #include "explore/curve_words.h"
+#include "explore/run_shape.h"
 #include "surface/drawing_area.h"
 
 #include <QKeyEvent>
@@ -157,6 +158,7 @@ void PlotKeys::walkAlong(plot::CurveTrack track)
 {
     m_walk.set(std::move(track));
     m_walkedRange.reset();
+    m_meetings.reset();
 }
 
 bool PlotKeys::drawingKey(const QKeyEvent& key)
@@ -198,6 +200,9 @@ bool PlotKeys::drawingKey(const QKeyEvent& key)
         return true;
     case Qt::Key_N:
         jump(!(key.modifiers() & Qt::ShiftModifier));
+        return true;
+    case Qt::Key_I:
+        meet(!(key.modifiers() & Qt::ShiftModifier));
         return true;
     case Qt::Key_E:
     case Qt::Key_P:
@@ -243,6 +248,62 @@ void PlotKeys::jump(bool ahead)
     if (!to)
         return m_announcer.announce(plot::noJumpText(ahead));
     goTo(to);
+}
+
+void PlotKeys::meet(bool ahead)
+{
+    if (m_walk.track().dots() == 0)
+        return m_announcer.announce(plot::emptyWalkText(m_walk.track().kind()));
+    const std::vector<plot::MeetingDot>& meetings = meetingsOfWalk();
+    const plot::MeetingDot* to =
+        ahead ? m_walk.nextMeeting(meetings) : m_walk.previousMeeting(meetings);
+    if (!to)
+        return m_announcer.announce(plot::noMeetingText(ahead));
+    m_walk.standOn(to->index);
+    m_announcer.announce(stepAt(to->index) + plot::meetingCueText(to->with, ownConics()));
+    hearDot(m_walk.track(), to->index);
+}
+
+const std::vector<plot::MeetingDot>& PlotKeys::meetingsOfWalk()
+{
+    // Found once: a long run's crossings are read along a million of its dots.
+    if (!m_meetings || m_meetingsOf != m_description.changes()) {
+        m_meetings = plot::meetingDots(m_walk.track(), meetingsFound());
+        m_meetingsOf = m_description.changes();
+    }
+    return *m_meetings;
+}
+
+std::vector<plot::Meeting> PlotKeys::meetingsFound() const
+{
+    const plot::CurveTrack& track = m_walk.track();
+    std::vector<plot::Meeting> meetings;
+    if (track.kind() == plot::CurveKind::Blend) {
+        for (const plot::Conic& conic : ownConics())
+            meetings.push_back({conic, plot::runMeetingPoints(track, conic)});
+        return meetings;
+    }
+    const plot::FrameRecord* curves = m_description.lastCurves();
+    if (!curves)
+        return meetings;
+    const plot::Conic walked = track.kind() == plot::CurveKind::Ellipse ? plot::ellipseOf(*curves)
+                                                                        : plot::parabolaOf(*curves);
+    for (const plot::Conic& other : m_description.conics())
+        if (!(other == walked))
+            meetings.push_back({other, plot::meetingPoints(walked, other)});
+    return meetings;
+}
+
+std::vector<plot::Conic> PlotKeys::ownConics() const
+{
+    const plot::CurveTrack& track = m_walk.track();
+    if (track.kind() == plot::CurveKind::Blend)
+        return {plot::runEllipse(track.constants(), track.frame()),
+                plot::runParabola(track.constants(), track.frame())};
+    const plot::FrameRecord* curves = m_description.lastCurves();
+    if (!curves)
+        return {};
+    return {plot::ellipseOf(*curves), plot::parabolaOf(*curves)};
 }
 
 QString PlotKeys::stepAt(std::uint64_t dot)

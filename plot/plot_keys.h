@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QKeyEvent;
 class QString;
@@ -22,10 +23,10 @@ class DrawingArea;
 
 // The keys of the plot's drawing, for a student who cannot see it: the walk dot by dot along
 // the blend curve, the ellipse or the parabola, with a ring round the walked dot, and to its
-// highest and lowest dots and its jumps; what lies at that dot; the summary and the whole
-// description; and the walked curve heard. It reads
-// what is on the drawing from the window's description and speaks with the window's
-// announcer; the sound's own news go on a notification of their own.
+// highest and lowest dots, its jumps and where it meets other curves; what lies at that dot; the
+// summary and the whole description; and the walked curve heard. It reads what is on the drawing
+// from the window's description and speaks with the window's announcer; the sound's own news go on
+// a notification of their own.
 class PlotKeys {
 public:
     // The sounds go to the sinks that sound opens; that none opens is told on the window.
@@ -71,6 +72,15 @@ private:
     void goTo(std::optional<std::uint64_t> dot);
     // N and Shift+N: the next jump of the walked curve, or the previous one.
     void jump(bool ahead);
+    // I and Shift+I: the next dot where the walked curve meets another conic, or the
+    // previous one, told with what meets there.
+    void meet(bool ahead);
+    // The walked curve's meeting dots, found once for the curve and the drawing it is on.
+    const std::vector<plot::MeetingDot>& meetingsOfWalk();
+    // The conics the walked curve meets: the blend run's own ellipse and parabola, or the
+    // other conics on the drawing; and the conics of the walked curve's own drawing.
+    std::vector<plot::Meeting> meetingsFound() const;
+    std::vector<plot::Conic> ownConics() const;
     // The ring round a dot the walk now stands on, and the dot's words with its cues.
     QString stepAt(std::uint64_t dot);
     // Up and Down: the previous or the next of the blend curve, the ellipse and the parabola,
@@ -92,6 +102,10 @@ private:
     Announcer& m_announcer;
     const plot::PlotDescription& m_description;
     plot::Walk m_walk;
+    // The walked curve's meeting dots, once I has needed them, and the drawing's count of
+    // changes they were found at.
+    std::optional<std::vector<plot::MeetingDot>> m_meetings;
+    std::uint64_t m_meetingsOf = 0;
     // The sound's range of the walked curve, once a tone of it has needed it.
     std::optional<plot::SoundRange> m_walkedRange;
     plot::Wording m_wording = savedWording();

@@ -162,6 +162,13 @@ private slots:
     void repeatedPhrasesAreFound();
     void meetingPoints_data();
     void meetingPoints();
+    void runMeetingPoints_data();
+    void runMeetingPoints();
+    void meetingDotsOfTheWalk_data();
+    void meetingDotsOfTheWalk();
+    void meetingDotsOfALongRun();
+    void meetingCue_data();
+    void meetingCue();
     void polynomialRoots_data();
     void polynomialRoots();
     void medianStepOfLongCurves();
@@ -1289,6 +1296,146 @@ void PlotGeometryTest::meetingPoints()
     // The news tells only what meets the latest curves.
     QCOMPARE(meetingText(conics, latest, false),
              QStringLiteral("L'ellisse e la parabola non si incontrano."));
+}
+
+// Where a run meets its own ellipse or parabola, as S tells it and I walks to: where its
+// dots cross it in the order drawn, and an end told as on the curve.
+void PlotGeometryTest::runMeetingPoints_data()
+{
+    QTest::addColumn<BlendConstants>("constants");
+    QTest::addColumn<bool>("withEllipse");
+    QTest::addColumn<std::vector<Point>>("points");
+    QTest::addColumn<std::vector<std::uint64_t>>("dots"); // the walk's dots, from 0
+
+    const BlendConstants second{25, 8, 5, 60, 5, 300, 30, 20, degreeFactor()};
+    QTest::newRow("the defaults end on their parabola")
+        << defaults() << false << std::vector<Point>{{27.4, 13.0}}
+        << std::vector<std::uint64_t>{170};
+    QTest::newRow("the defaults never reach their ellipse")
+        << defaults() << true << std::vector<Point>{} << std::vector<std::uint64_t>{};
+    // The first crossing lies on the long step from the first dot, x 59,4, nearer it than
+    // the second dot, x 42,5; the second between the last two dots; the last dot on it.
+    QTest::newRow("25 x 8 crosses its parabola twice and ends on it")
+        << second << false << std::vector<Point>{{54.0, 3.7}, {33.7, 12.1}, {35.0, 11.3}}
+        << std::vector<std::uint64_t>{0, 59, 60};
+    QTest::newRow("a negative p: both ends on the parabola")
+        << BlendConstants{15, 10, -10, 170, 75, 250, 30, 20, degreeFactor()} << false
+        << std::vector<Point>{{15.1, 0.1}, {32.5, 27.0}} << std::vector<std::uint64_t>{0, 170};
+}
+
+void PlotGeometryTest::runMeetingPoints()
+{
+    QFETCH(BlendConstants, constants);
+    QFETCH(bool, withEllipse);
+    QFETCH(std::vector<Point>, points);
+    QFETCH(std::vector<std::uint64_t>, dots);
+    const BlendRecord run = recordedRun(constants, frame075());
+    const Conic conic =
+        withEllipse ? runEllipse(run.constants, run.frame) : runParabola(run.constants, run.frame);
+    const CurveTrack track = CurveTrack::blend(run);
+    const std::vector<Point> met = velmora::plot::runMeetingPoints(track, conic);
+    QCOMPARE(met.size(), points.size());
+    // To the tenth the words tell.
+    for (std::size_t i = 0; i < met.size(); ++i) {
+        QVERIFY2(std::abs(met[i].x - points[i].x) < 0.05, qPrintable(QString::number(met[i].x)));
+        QVERIFY2(std::abs(met[i].y - points[i].y) < 0.05, qPrintable(QString::number(met[i].y)));
+    }
+    std::vector<std::uint64_t> walked;
+    for (const MeetingDot& dot : meetingDots(track, {{conic, met}})) {
+        walked.push_back(dot.index);
+        QCOMPARE(dot.with, std::vector<Conic>{conic});
+    }
+    QCOMPARE(walked, dots);
+}
+
+// The ellipse 25 x 8 of a later drawing meets the ellipse 15 x 10 at 65,8 degrees and the
+// three mirror images of that angle; a parabola met at the first of those points is told at
+// the same dot, after the ellipse, and each conic once at a dot.
+void PlotGeometryTest::meetingDotsOfTheWalk_data()
+{
+    QTest::addColumn<std::vector<Meeting>>("meetings");
+    QTest::addColumn<std::vector<std::uint64_t>>("dots");
+    QTest::addColumn<std::vector<int>>("conics"); // how many conics meet at each dot
+
+    const Conic earlier = ellipse(15, 10);
+    const Conic later = ellipse(25, 8);
+    const std::vector<Point> four = velmora::plot::meetingPoints(later, earlier);
+    const Conic other = parabola(10, 30, 20);
+    QTest::newRow("four points of an earlier ellipse")
+        << std::vector<Meeting>{{earlier, four}}
+        << std::vector<std::uint64_t>{658, 1142, 2458, 2942} << std::vector<int>{1, 1, 1, 1};
+    QTest::newRow("a second conic at the first of them")
+        << std::vector<Meeting>{{earlier, four}, {other, {four[3]}}}
+        << std::vector<std::uint64_t>{658, 1142, 2458, 2942} << std::vector<int>{2, 1, 1, 1};
+    QTest::newRow("a point told twice for one conic")
+        << std::vector<Meeting>{{earlier, {four[3], four[3]}}} << std::vector<std::uint64_t>{658}
+        << std::vector<int>{1};
+    QTest::newRow("nothing met") << std::vector<Meeting>{{earlier, {}}}
+                                 << std::vector<std::uint64_t>{} << std::vector<int>{};
+}
+
+void PlotGeometryTest::meetingDotsOfTheWalk()
+{
+    QFETCH(std::vector<Meeting>, meetings);
+    QFETCH(std::vector<std::uint64_t>, dots);
+    QFETCH(std::vector<int>, conics);
+    const FrameRecord curves{{}, 0.75, {25, 8, 10, 30, 20, degreeFactor()}, 0};
+    std::vector<std::uint64_t> walked;
+    std::vector<int> met;
+    for (const MeetingDot& dot : meetingDots(CurveTrack::ellipse(curves), meetings)) {
+        walked.push_back(dot.index);
+        met.push_back(int(dot.with.size()));
+    }
+    QCOMPARE(walked, dots);
+    QCOMPARE(met, conics);
+    if (meetings.size() > 1 && !dots.empty()) {
+        const MeetingDot first = meetingDots(CurveTrack::ellipse(curves), meetings).front();
+        QCOMPARE(first.with, (std::vector<Conic>{meetings[0].with, meetings[1].with}));
+    }
+}
+
+// A run of ten million steps is read at its even sample, as runMeets reads it, and its end
+// on the parabola is still its last dot.
+void PlotGeometryTest::meetingDotsOfALongRun()
+{
+    BlendConstants c = defaults();
+    c.AF0 = 1e7;
+    const BlendRecord run = recordedRun(c, frame075());
+    QVERIFY(run.drawn.count() > kShapeReadWhole);
+    const CurveTrack track = CurveTrack::blend(run);
+    const Conic conic = runParabola(c, frame075());
+    const std::vector<MeetingDot> dots =
+        meetingDots(track, {{conic, velmora::plot::runMeetingPoints(track, conic)}});
+    QCOMPARE(dots.size(), std::size_t(1));
+    QCOMPARE(dots.front().index, run.drawn.count() - 1);
+}
+
+void PlotGeometryTest::meetingCue_data()
+{
+    QTest::addColumn<std::vector<Conic>>("with");
+    QTest::addColumn<QString>("text");
+    const Conic ownEllipse = ellipse(15, 10);
+    const Conic ownParabola = parabola(10, 30, 20);
+    QTest::newRow("its own parabola")
+        << std::vector<Conic>{ownParabola} << ", incontro con la parabola";
+    QTest::newRow("its own ellipse and parabola")
+        << std::vector<Conic>{ownEllipse, ownParabola} << ", incontro con l'ellisse e la parabola";
+    QTest::newRow("an earlier ellipse")
+        << std::vector<Conic>{ellipse(25, 8)} << ", incontro con l'ellisse 25 per 8";
+    QTest::newRow("three conics")
+        << std::vector<Conic>{ellipse(25, 8), parabola(-10, 30, 20), ownParabola}
+        << ", incontro con l'ellisse 25 per 8, la parabola con p -10 e fuoco in x 30, y 20 e la "
+           "parabola";
+    QTest::newRow("none") << std::vector<Conic>{} << QString();
+}
+
+void PlotGeometryTest::meetingCue()
+{
+    QFETCH(std::vector<Conic>, with);
+    QFETCH(QString, text);
+    QCOMPARE(meetingCueText(with, {ellipse(15, 10), parabola(10, 30, 20)}), text);
+    QCOMPARE(noMeetingText(true), QStringLiteral("nessun incontro più avanti"));
+    QCOMPARE(noMeetingText(false), QStringLiteral("nessun incontro più indietro"));
 }
 
 void PlotGeometryTest::polynomialRoots_data()

@@ -490,6 +490,67 @@ void PlotAccessibilityTest::drawingKeys_data()
     QTest::newRow("N without dots")
         << QStringList{} << K{Qt::Key_N} << "La curva intermedia non ha punti da esplorare.";
 
+    // I walks to where the walked curve meets another conic. The defaults' blend curve ends
+    // on its parabola; the run 25 x 8 crosses its parabola twice and ends on it.
+    const QKeyCombination shiftI = Qt::ShiftModifier | Qt::Key_I;
+    const QString endsOnTheParabola = QStringLiteral(
+        "passo 171 di 171, peso 1,00, x 27,4, y 13,0, scende verso destra, ultimo punto, "
+        "incontro con la parabola");
+    QTest::newRow("I: the blend curve meets its parabola at its last dot")
+        << defaults << K{Qt::Key_I} << endsOnTheParabola;
+    QTest::newRow("I past the last meeting")
+        << defaults << K{Qt::Key_I, Qt::Key_I} << "nessun incontro più avanti";
+    QTest::newRow("I past the last meeting stays on it")
+        << defaults << K{Qt::Key_I, Qt::Key_I, Qt::Key_Left}
+        << "passo 170 di 171, peso 1,00, x 27,4, y 13,1, scende verso destra";
+    QTest::newRow("shift I from the meeting at the last dot")
+        << defaults << K{Qt::Key_I, shiftI} << "nessun incontro più indietro";
+    QTest::newRow("shift I on no dot") << defaults << K{shiftI} << "nessun incontro più indietro";
+    QTest::newRow("I from the last but one dot")
+        << defaults << K{Qt::Key_End, Qt::Key_Left, Qt::Key_I} << endsOnTheParabola;
+    // The first crossing, x 54,0, y 3,7, lies on the long step from the first dot, nearer it.
+    const QString firstCrossing = QStringLiteral(
+        "passo 1 di 61, peso 0,03, x 59,4, y 3,5, primo punto, incontro con la parabola");
+    const QString secondCrossing = QStringLiteral(
+        "passo 60 di 61, peso 1,00, x 33,7, y 12,1, scende verso destra, incontro con la parabola");
+    const QString lastOnIt =
+        QStringLiteral("passo 61 di 61, peso 1,00, x 35,0, y 11,3, scende verso destra, ultimo "
+                       "punto, incontro con la parabola");
+    QTest::newRow("I: the first of three meetings") << jumps << K{Qt::Key_I} << firstCrossing;
+    QTest::newRow("I twice: the second") << jumps << K{Qt::Key_I, Qt::Key_I} << secondCrossing;
+    QTest::newRow("I three times: the last dot, on the parabola")
+        << jumps << K{Qt::Key_I, Qt::Key_I, Qt::Key_I} << lastOnIt;
+    QTest::newRow("I past the third meeting")
+        << jumps << K{Qt::Key_I, Qt::Key_I, Qt::Key_I, Qt::Key_I} << "nessun incontro più avanti";
+    QTest::newRow("shift I from the end: the second meeting")
+        << jumps << K{Qt::Key_End, shiftI} << secondCrossing;
+    QTest::newRow("shift I twice from the end: the first meeting")
+        << jumps << K{Qt::Key_End, shiftI, shiftI} << firstCrossing;
+    QTest::newRow("shift I before the first meeting")
+        << jumps << K{Qt::Key_End, shiftI, shiftI, shiftI} << "nessun incontro più indietro";
+    QTest::newRow("I on the defaults' ellipse, which meets nothing")
+        << defaults << K{Qt::Key_Down, Qt::Key_I} << "nessun incontro più avanti";
+    // The ellipse 25 x 8 drawn after the ellipse 15 x 10 meets it in four points, x plus or
+    // minus 10,3, y plus or minus 7,3.
+    const QStringList twoEllipses{"AVANTI", "RIPRENDI", "Form3.Text1=25", "Form3.Text2=8",
+                                  "AVANTI"};
+    QTest::newRow("I on an ellipse that meets an earlier one")
+        << twoEllipses << K{Qt::Key_Down, Qt::Key_I}
+        << "punto 659 di 3600, angolo 65,8 gradi, x 10,2, y 7,3, sale verso sinistra, incontro "
+           "con l'ellisse 15 per 10";
+    QTest::newRow("I twice on an ellipse that meets an earlier one")
+        << twoEllipses << K{Qt::Key_Down, Qt::Key_I, Qt::Key_I}
+        << "punto 1143 di 3600, angolo 114,2 gradi, x -10,2, y 7,3, scende verso sinistra, "
+           "incontro con l'ellisse 15 per 10";
+    QTest::newRow("shift I from the ellipse's end")
+        << twoEllipses << K{Qt::Key_Down, Qt::Key_End, shiftI}
+        << "punto 2943 di 3600, angolo 294,2 gradi, x 10,2, y -7,3, sale verso destra, incontro "
+           "con l'ellisse 15 per 10";
+    QTest::newRow("I past the ellipse's last meeting")
+        << twoEllipses << K{Qt::Key_Down, Qt::Key_End, Qt::Key_I} << "nessun incontro più avanti";
+    QTest::newRow("I without dots")
+        << QStringList{} << K{Qt::Key_I} << "La curva intermedia non ha punti da esplorare.";
+
     QTest::newRow("E before a dot")
         << defaults << K{Qt::Key_E}
         << "Nessun punto scelto: le frecce scelgono un punto della curva.";
@@ -520,6 +581,7 @@ void PlotAccessibilityTest::drawingKeys()
     for (const QString& step : steps)
         fixture.run(step);
     QCOMPARE(fixture.heard(keys), heard);
+    QVERIFY2(repeatedPhrase(heard).isEmpty(), qPrintable(heard));
 }
 
 // The walk's words at the brief level, which a first run starts at: each dot by its place
@@ -548,6 +610,9 @@ void PlotAccessibilityTest::wording_data()
     }() << "passo 12 di 171, peso 0,11";
     QTest::newRow("the defaults' last dot")
         << defaults << K{Qt::Key_End} << "x 27,4, y 13,0, scende verso destra, ultimo punto";
+    QTest::newRow("I at the brief level: the last dot, on the parabola")
+        << defaults << K{Qt::Key_I}
+        << "x 27,4, y 13,0, scende verso destra, ultimo punto, incontro con la parabola";
     QTest::newRow("W before a dot")
         << defaults << K{Qt::Key_W}
         << "Nessun punto scelto: le frecce scelgono un punto della curva.";
