@@ -105,11 +105,33 @@ private:
 
 FocusMove* FocusMove::s_moving = nullptr;
 
+QAccessible::UpdateHandler g_beforeInactiveFields = nullptr;
+
+// Every event on its way but the news of a field in a window that is not the active one.
+void leaveOutInactiveFieldNews(QAccessibleEvent* event)
+{
+    if (isFieldNewsOfAnInactiveWindow(event))
+        return;
+    QAccessible::installUpdateHandler(g_beforeInactiveFields);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&leaveOutInactiveFieldNews);
+}
+
 } // namespace
+
+bool isFieldNewsOfAnInactiveWindow(QAccessibleEvent* event)
+{
+    const QAccessible::Event type = event->type();
+    if (type != QAccessible::TextSelectionChanged && type != QAccessible::TextCaretMoved)
+        return false;
+    const auto* field = qobject_cast<QLineEdit*>(event->object());
+    return field && !field->isActiveWindow();
+}
 
 void tellFieldSelectionsWithTheFocus()
 {
     static FocusMove* const move = [] {
+        g_beforeInactiveFields = QAccessible::installUpdateHandler(&leaveOutInactiveFieldNews);
         auto* filter = new FocusMove(qApp);
         qApp->installEventFilter(filter);
         return filter;

@@ -2,6 +2,7 @@
 
 #include "screen_reader/text_run_accessible.h"
 
+class QAccessibleEvent;
 class QLineEdit;
 
 namespace velmora {
@@ -48,6 +49,14 @@ private:
 // behind as "Testo non selezionato". While the focus moves, neither is told: the arriving
 // field's caret and selection are read with the field as the focus reaches it, and the
 // field left has a selection no one is in any more. What the fields show does not change.
+// A window that opens on a selected text, as the save dialog opens on the name it offers,
+// selects it before it is active: Orca says that selection as news of a field that is not
+// its focus, and then again as the focus reaches the field, which it reads with its
+// selection. No one is in a window that is not the active one: the caret and selection of
+// its text fields are not told, and a screen reader reads them with the field.
 void tellFieldSelectionsWithTheFocus();
+// Whether the event is the caret or the selection of a text field whose window is not the
+// active one, which is not told.
+bool isFieldNewsOfAnInactiveWindow(QAccessibleEvent* event);
 
 } // namespace velmora

@@ -36,6 +36,9 @@ Form1::Form1(Navigation& navigation)
     Command1->raise();
     // What a screen reader says before it reads the panel's text.
     OLE1->setAccessibleName(QStringLiteral("Presentazione"));
+    // Heard as the window opens, after its caption: the focus starts on the button, and
+    // the note would otherwise be heard only by going to it.
+    setAccessibleDescription(OLE1->spokenText().simplified());
     setTabOrder(Command1, OLE1);
     Command1->setFocus();
     Command1->onClick([this] { Command1_Click(); });

@@ -2,7 +2,9 @@
 // has a name of its own in that window, a note panel gives its whole text as one line with
 // its symbols in words, at offsets that lead to the panel's own characters and back, a
 // text field gives its whole text as one run, the calibration bar is heard by the ratio, a window
-// with a heading gives it as its description, and a message box its prompt once.
+// with a heading gives it as its description (the title page its note), a message box its
+// prompt once, and a text field's caret and selection are not told while its window is not
+// the active one.
 #include "app/program.h"
 #include "calibration/form2.h"
 #include "dialog_support.h"
@@ -10,6 +12,7 @@
 #include "messages/message_box.h"
 #include "plot/form4.h"
 #include "screen_reader/accessibility.h"
+#include "screen_reader/line_edit_accessible.h"
 #include "shell/application.h"
 #include "shell/form1.h"
 #include "shell/note_panel.h"
@@ -67,6 +70,8 @@ private slots:
     void windowsGiveTheirHeading_data();
     void windowsGiveTheirHeading();
     void messageBoxGivesItsPromptOnce();
+    void fieldNewsWaitsForItsWindow_data();
+    void fieldNewsWaitsForItsWindow();
 };
 
 void TestAccessibility::focusableControlsHaveTheirOwnNames_data()
@@ -485,6 +490,10 @@ void TestAccessibility::windowsGiveTheirHeading_data()
 {
     QTest::addColumn<WindowOf>("window");
     QTest::addColumn<QString>("heading");
+    // The title page's note, its lines run together.
+    QTest::newRow("Form1") << WindowOf([](Program& p) -> FormWindow& { return p.form1(); })
+                           << "Allegato al capitolo “VELMORA” Esempio dell’ applicazione dei "
+                              "concetti di Bezier ad una Ellise e una Parabola.";
     QTest::newRow("Form2") << WindowOf([](Program& p) -> FormWindow& { return p.form2(); })
                            << "Per calibrare l' impostazione corretta della risoluzione dello "
                               "SCHERMO";
@@ -526,6 +535,47 @@ void TestAccessibility::messageBoxGivesItsPromptOnce()
     velmora::MsgBox(prompt);
     QCOMPARE(description, QString());
     QCOMPARE(texts, QStringList{prompt});
+}
+
+void TestAccessibility::fieldNewsWaitsForItsWindow_data()
+{
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<QAccessible::Event>("type");
+    QTest::addColumn<bool>("untold");
+    // A dialog that opens on a selected name selects it before it is active.
+    QTest::newRow("selection, window not active")
+        << false << QAccessible::TextSelectionChanged << true;
+    QTest::newRow("caret, window not active") << false << QAccessible::TextCaretMoved << true;
+    QTest::newRow("focus, window not active") << false << QAccessible::Focus << false;
+    QTest::newRow("selection, window active") << true << QAccessible::TextSelectionChanged << false;
+    QTest::newRow("caret, window active") << true << QAccessible::TextCaretMoved << false;
+}
+
+void TestAccessibility::fieldNewsWaitsForItsWindow()
+{
+    QFETCH(bool, active);
+    QFETCH(QAccessible::Event, type);
+    QFETCH(bool, untold);
+    QWidget window;
+    auto* field = new QLineEdit(QStringLiteral("grafico-BETA0-170.png"), &window);
+    QWidget other;
+    window.show();
+    other.show();
+    QWidget& activated = active ? window : other;
+    activated.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&activated));
+    QCOMPARE(field->isActiveWindow(), active);
+    field->selectAll();
+
+    QAccessibleTextSelectionEvent selection(field, 0, 21);
+    QAccessibleTextCursorEvent caret(field, 21);
+    QAccessibleEvent focus(field, QAccessible::Focus);
+    QAccessibleEvent* event = &focus;
+    if (type == QAccessible::TextSelectionChanged)
+        event = &selection;
+    else if (type == QAccessible::TextCaretMoved)
+        event = &caret;
+    QCOMPARE(velmora::isFieldNewsOfAnInactiveWindow(event), untold);
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -5,13 +5,14 @@ the run), so that it names the roles in Italian. What Orca says is read from its
 whose "SPEECH OUTPUT" lines are the utterances it sends to speech.
 
 Heard on the way: the calibration bar's ratio with the figure's shape as it gets the focus
-and after an arrow, the ratio field whole, each window's heading after its caption, BETA0
-whole ("170", not "17"), a refused field's message and then the field itself, described as
-not valid, the plot's news after "AVANTI" (the run's shape first), the focused drawing's
-short description, three steps along the blend curve with their cues (and the ring that
-shows them on the screen), the summary's first sentence on S, the confirmation of the
-figure saved through the save dialog, and what "Traccia linee di LIVELLO" drew, which takes
-the ring away.
+and after an arrow, the ratio field whole, each window's heading after its caption (the
+title page's note after its own), BETA0 whole ("170", not "17"), a refused field's message
+and then the field itself, described as not valid, the plot's news after "AVANTI" (the
+run's shape first), the focused drawing's short description, three steps along the blend
+curve with their cues (and the ring that shows them on the screen), the summary's first
+sentence on S, the name the save dialog offers, once, with its selection, the confirmation
+of the figure saved through it, and what "Traccia linee di LIVELLO" drew, which takes the
+ring away.
 
 Timed over the whole road, on the words themselves as espeak-ng speaks them in Italian: a
 walked dot, the plot's news from its opening, the drawing's description on arrival and the
@@ -64,6 +65,9 @@ STEPS = ["x 15,2, y 0,3, primo punto",
          "x 15,3, y 0,8, sale verso destra",
          "x 15,5, y 1,2, sale verso destra"]
 LOCALE = "it_IT.UTF-8"
+# The title page's note, heard once as the window opens, after its caption.
+TITLE_NOTE = ("Allegato al capitolo “VELMORA” Esempio dell’ applicazione dei concetti di Bezier "
+              "ad una Ellise e una Parabola.")
 SHAPE_NOTE = "La forma è quella della figura rossa sui punti di questo schermo"
 
 
@@ -361,6 +365,8 @@ def check_said_once(orca):
     e2e.check("Testo non selezionato" not in said,
               "a field left behind was heard losing its selection")
     e2e.check(said.count(PROMPT) == 1, f"the box's prompt was said {said.count(PROMPT)} times")
+    e2e.check(said.count(normal(TITLE_NOTE)) == 1,
+              f"the title page's note was said {said.count(normal(TITLE_NOTE))} times")
     moves = arrivals = 0
     longest = 0
     for keys, heard in orca.answers():
@@ -387,7 +393,11 @@ ROAD = "the whole road"
 # level made of it, on the way to half of what it was (printed with the table).
 ROAD_BEFORE_BRIEF = 268.3
 ROAD_AIM = ROAD_BEFORE_BRIEF / 2
-ROAD_BUDGET = 165
+# Heard now besides the road that budget was set on: the title page's note as it opens, and
+# the save dialog's own reading, which the road now waits to hear before it saves.
+ROAD_ADDED = [TITLE_NOTE, "Salva immagine dialogo File di tipo:", "Nome del file: testo.",
+              "grafico-BETA0-170.png selezionato."]
+ROAD_BUDGET = 165 + sum(map(speech_time.seconds, ROAD_ADDED))
 
 
 def listening(orca):
@@ -427,7 +437,7 @@ def check_listening(rows):
 def test(program, out, orca):
     pid = program.process.pid
     program.window("Form1")
-    orca.hear("Form1")
+    orca.hear("Form1", TITLE_NOTE)
     orca.hear_containing("AVANTI")
     orca.press("space")
 
@@ -531,7 +541,15 @@ def test(program, out, orca):
     e2e.wait_until(lambda: e2e.active_window_name() == "Salva immagine"
                    and ((e2e.focused() or ())[::2] == ("text", offered)), SAY_TIMEOUT,
                    f"the name {offered} focused in the save dialog")
+    # The dialog read as the focus reaches the name, the name with its selection once.
+    opened = orca.presses[-1][1]
+    orca.hear_containing("Nome del file")
+    orca.hear(f"{offered} selezionato")
     orca.press("Return")
+    in_dialog = [normal(text) for text in orca.said()[opened:orca.presses[-1][1]]]
+    e2e.check(sum(offered in text for text in in_dialog) == 1
+              and "selezionato" not in in_dialog,
+              f"the name offered was heard more than once in the save dialog: {in_dialog}")
     orca.hear(f"Immagine salvata: {offered} nella cartella Immagini")
     e2e.check(os.path.isfile(os.path.join(pictures, offered)),
               "the figure was not saved")
