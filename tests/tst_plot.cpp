@@ -8,6 +8,7 @@
 #include "explore/plot_description.h"
 #include "explore/run_shape.h"
 #include "explore/walk.h"
+#include "words_support.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -91,23 +92,7 @@ Conic parabola(double Vc, double OX, double OY, const PlotFrame& frame = frame07
     return {CurveKind::Parabola, {15, 10, Vc, OX, OY, degreeFactor()}, frame};
 }
 
-// The first run of three words told twice in one utterance, empty when there is none: a
-// listener hears a phrase once. "più o meno" stands before each coordinate of mirror points.
-QString repeatedPhrase(const QString& utterance)
-{
-    static const QRegularExpression between(QStringLiteral("[\\s.;:]+|,\\s"));
-    const QStringList words = utterance.toLower().split(between, Qt::SkipEmptyParts);
-    QSet<QString> heard;
-    for (qsizetype i = 0; i + 2 < words.size(); ++i) {
-        const QString phrase = words.mid(i, 3).join(QLatin1Char(' '));
-        if (phrase == QStringLiteral("più o meno"))
-            continue;
-        if (heard.contains(phrase))
-            return phrase;
-        heard.insert(phrase);
-    }
-    return {};
-}
+using velmora::test::repeatedPhrase;
 
 int countEnds(const std::vector<BlendStep>& steps, StepEnd end)
 {

@@ -14,6 +14,7 @@
 #include "shell/command_button.h"
 #include "support.h"
 #include "surface/drawing_area.h"
+#include "words_support.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -100,23 +101,7 @@ void keepWording(const QString& level)
         settings.setValue(QStringLiteral("walk/words"), level);
 }
 
-// The first run of three words told twice in one utterance, empty when there is none.
-// "più o meno" stands before each coordinate of mirror points.
-QString repeatedPhrase(const QString& utterance)
-{
-    static const QRegularExpression between(QStringLiteral("[\\s.;:]+|,\\s"));
-    const QStringList words = utterance.toLower().split(between, Qt::SkipEmptyParts);
-    QSet<QString> heard;
-    for (qsizetype i = 0; i + 2 < words.size(); ++i) {
-        const QString phrase = words.mid(i, 3).join(QLatin1Char(' '));
-        if (phrase == QStringLiteral("più o meno"))
-            continue;
-        if (heard.contains(phrase))
-            return phrase;
-        heard.insert(phrase);
-    }
-    return {};
-}
+using velmora::test::repeatedPhrase;
 
 const QString kDefaults =
     QStringLiteral("Ellisse in nero con semiassi 15 e 10. Parabola in nero con parametro p 10 e "
