@@ -1,7 +1,5 @@
 #include "explore/walk.h"
 
-#include "explore/run_shape.h"
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -67,23 +65,30 @@ std::optional<double> Walk::jumpBetween(const TrackDot& before, const TrackDot& 
     return std::nullopt;
 }
 
-std::optional<std::uint64_t> Walk::highest() const
+const RunShape& Walk::runShape()
+{
+    if (!m_shape)
+        m_shape = shapeOf(m_track.constants(), m_track.frame(), m_track.drawnSteps());
+    return *m_shape;
+}
+
+std::optional<std::uint64_t> Walk::highest()
 {
     return extreme(true);
 }
 
-std::optional<std::uint64_t> Walk::lowest() const
+std::optional<std::uint64_t> Walk::lowest()
 {
     return extreme(false);
 }
 
-std::optional<std::uint64_t> Walk::extreme(bool highest) const
+std::optional<std::uint64_t> Walk::extreme(bool highest)
 {
     const std::uint64_t dots = m_track.dots();
     if (dots == 0)
         return std::nullopt;
     if (m_track.kind() == CurveKind::Blend) {
-        const RunShape shape = shapeOf(m_track.constants(), m_track.frame(), m_track.drawnSteps());
+        const RunShape& shape = runShape();
         return highest ? shape.highest.index : shape.lowest.index;
     }
     const double sign = highest ? 1.0 : -1.0;
@@ -144,8 +149,7 @@ std::optional<std::uint64_t> Walk::jumpAmongFew(bool ahead, std::uint64_t from)
     const std::uint64_t dots = m_track.dots();
     std::vector<std::uint64_t> candidates;
     m_track.drawnSteps().forEachGapEnd([&](std::uint64_t after) { candidates.push_back(after); });
-    candidates.push_back(
-        shapeOf(m_track.constants(), m_track.frame(), m_track.drawnSteps()).widestTo.index);
+    candidates.push_back(runShape().widestTo.index);
     std::optional<std::uint64_t> nearest;
     for (const std::uint64_t at : candidates) {
         const bool onTheWay = ahead ? at > from : at < from;

@@ -5,6 +5,7 @@
 
 #include "explore/curve_track.h"
 #include "explore/meetings.h"
+#include "explore/run_shape.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -117,7 +118,8 @@ struct MeetingDot {
 std::vector<MeetingDot> meetingDots(const CurveTrack& track, const std::vector<Meeting>& meetings);
 
 // A walk along one curve: the curve as a track of its drawn dots, the dot the walk stands
-// on, and the curve's median step, measured the first time a cue needs it.
+// on, and the curve's median step and (of a blend run) its shape, each read the first time
+// a key needs it.
 class Walk {
 public:
     void set(CurveTrack track)
@@ -125,6 +127,7 @@ public:
         m_track = std::move(track);
         m_position.reset(m_track.dots());
         m_median.reset();
+        m_shape.reset();
     }
     const CurveTrack& track() const { return m_track; }
     std::optional<std::uint64_t> at() const { return m_position.at(); }
@@ -134,8 +137,8 @@ public:
     WalkCues cues(std::uint64_t index);
 
     // The curve's highest and lowest dots, the first of equals; none without dots.
-    std::optional<std::uint64_t> highest() const;
-    std::optional<std::uint64_t> lowest() const;
+    std::optional<std::uint64_t> highest();
+    std::optional<std::uint64_t> lowest();
     // The nearest jump after the walk's dot (from the start when it stands on none), and the
     // nearest before it; none when there is none that way.
     std::optional<std::uint64_t> nextJump();
@@ -147,9 +150,11 @@ public:
 
 private:
     double median();
+    // The shape of the blend run walked along.
+    const RunShape& runShape();
     // The distance from the dot before to here, when here is a jump.
     std::optional<double> jumpBetween(const TrackDot& before, const TrackDot& here);
-    std::optional<std::uint64_t> extreme(bool highest) const;
+    std::optional<std::uint64_t> extreme(bool highest);
     // Whether the jumps are sought dot by dot: on every curve but a blend run of more dots
     // than its shape reads whole.
     bool readInFull() const;
@@ -160,6 +165,7 @@ private:
     CurveTrack m_track;
     WalkPosition m_position;
     std::optional<double> m_median;
+    std::optional<RunShape> m_shape;
 };
 
 // Where a switch of curve lands, from the dot of one curve the walk stands on: from a blend

@@ -1,5 +1,7 @@
 #include "export/save_dialog.h"
 
+#include "shell/program_settings.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -9,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTreeView>
 
@@ -20,12 +21,6 @@ namespace velmora {
 
 namespace {
 
-// The program's own settings (~/.config/velmora/velmora.conf on Linux), named as its
-// desktop entry names the program.
-class ProgramSettings : public QSettings {
-public:
-    ProgramSettings() : QSettings(QStringLiteral("velmora"), QStringLiteral("velmora")) {}
-};
 constexpr auto kFolderKey = "save/folder";
 constexpr auto kTypeKey = "save/type";
 

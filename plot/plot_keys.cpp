@@ -5,11 +5,11 @@
 #include "explore/curve_sound.h"
 #include "explore/curve_words.h"
 #include "explore/run_shape.h"
+#include "shell/program_settings.h"
 #include "surface/drawing_area.h"
 
 #include <QKeyEvent>
 #include <QMetaObject>
-#include <QSettings>
 #include <QWidget>
 
 #include <optional>
@@ -54,13 +54,9 @@ void PlotKeys::forgetWalk()
 
 namespace {
 
-// The length of a dot is the program's own setting, kept where the save dialog keeps its
-// own (~/.config/velmora/velmora.conf on Linux).
-QSettings programSettings()
-{
-    return QSettings(QStringLiteral("velmora"), QStringLiteral("velmora"));
-}
+// The length of a dot and the level of the words are the program's own settings.
 constexpr auto kDotMillisecondsKey = "sound/dotMilliseconds";
+constexpr auto kWordingKey = "walk/words";
 
 // + makes the sound faster (-1, a shorter dot), - slower (1); 0 for any other key. + is
 // taken with the Shift it needs on some layouts, from the keypad, and as = on the key that
@@ -133,13 +129,13 @@ void PlotKeys::changeSpeed(int by)
     m_dotMilliseconds = plot::dotMillisecondsAfter(m_dotMilliseconds, by);
     if (m_hearing)
         m_hearing->dotSeconds = m_dotMilliseconds / 1000.0;
-    programSettings().setValue(QLatin1String(kDotMillisecondsKey), m_dotMilliseconds);
+    ProgramSettings().setValue(QLatin1String(kDotMillisecondsKey), m_dotMilliseconds);
     m_soundNews.announce(plot::dotSpeedText(m_dotMilliseconds));
 }
 
 int PlotKeys::savedDotMilliseconds()
 {
-    const int saved = programSettings()
+    const int saved = ProgramSettings()
                           .value(QLatin1String(kDotMillisecondsKey), plot::kDefaultDotMilliseconds)
                           .toInt();
     return plot::dotMillisecondsAfter(saved, 0);
@@ -379,13 +375,10 @@ void PlotKeys::tellPlace()
     m_announcer.announce(plot::dotPlaceText(track, *m_walk.at()));
 }
 
-// The level of the words is the program's own setting, kept with the save dialog's.
-constexpr auto kWordingKey = "walk/words";
-
 plot::Wording PlotKeys::savedWording()
 {
-    const QSettings settings(QStringLiteral("velmora"), QStringLiteral("velmora"));
-    return settings.value(QLatin1String(kWordingKey)).toString() == QLatin1String("completo")
+    return ProgramSettings().value(QLatin1String(kWordingKey)).toString() ==
+                   QLatin1String("completo")
                ? plot::Wording::Full
                : plot::Wording::Brief;
 }
@@ -393,10 +386,9 @@ plot::Wording PlotKeys::savedWording()
 void PlotKeys::switchWording()
 {
     m_wording = m_wording == plot::Wording::Brief ? plot::Wording::Full : plot::Wording::Brief;
-    QSettings(QStringLiteral("velmora"), QStringLiteral("velmora"))
-        .setValue(QLatin1String(kWordingKey), m_wording == plot::Wording::Full
-                                                  ? QStringLiteral("completo")
-                                                  : QStringLiteral("breve"));
+    ProgramSettings().setValue(QLatin1String(kWordingKey), m_wording == plot::Wording::Full
+                                                               ? QStringLiteral("completo")
+                                                               : QStringLiteral("breve"));
     m_announcer.announce(plot::wordingText(m_wording));
 }
 

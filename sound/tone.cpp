@@ -36,15 +36,22 @@ double envelope(std::size_t frame, std::size_t sounding)
     return gain;
 }
 
+// Equal power from left to right: a sound in the middle is as loud as one at a side.
+struct Gains {
+    double left, right;
+};
+Gains equalPower(double pan)
+{
+    const double angle = (std::clamp(pan, -1.0, 1.0) + 1.0) * std::numbers::pi / 4.0;
+    return {std::cos(angle), std::sin(angle)};
+}
+
 void renderTone(const Tone& tone, std::vector<std::int16_t>& frames)
 {
     const std::size_t total = framesFor(tone.seconds);
     const std::size_t rest = std::min(total, framesFor(kRestSeconds));
     const std::size_t sounding = total - rest;
-    // Equal power from left to right: a tone in the middle is as loud as one at a side.
-    const double angle = (std::clamp(tone.pan, -1.0, 1.0) + 1.0) * std::numbers::pi / 4.0;
-    const double left = std::cos(angle);
-    const double right = std::sin(angle);
+    const Gains gains = equalPower(tone.pan);
     double strength = 0;
     for (const float h : tone.timbre.harmonics)
         strength += std::abs(static_cast<double>(h));
@@ -58,8 +65,8 @@ void renderTone(const Tone& tone, std::vector<std::int16_t>& frames)
             value += static_cast<double>(tone.timbre.harmonics[h]) *
                      std::sin(static_cast<double>(h + 1) * phase);
         value *= scale * envelope(i, sounding);
-        frames.push_back(sample(value * left));
-        frames.push_back(sample(value * right));
+        frames.push_back(sample(value * gains.left));
+        frames.push_back(sample(value * gains.right));
     }
     frames.insert(frames.end(), rest * kChannels, 0);
 }
@@ -87,15 +94,15 @@ void renderTick(const Tick& tick, std::vector<std::int16_t>& frames)
     const std::size_t total = framesFor(tick.seconds);
     const std::size_t rest = std::min(total, framesFor(kRestSeconds));
     const std::size_t sounding = std::min(total - rest, framesFor(kTickSeconds));
-    const double angle = (std::clamp(tick.pan, -1.0, 1.0) + 1.0) * std::numbers::pi / 4.0;
+    const Gains gains = equalPower(tick.pan);
     const double step = 2.0 * std::numbers::pi * tick.frequency / kSampleRate;
     const double width = static_cast<double>(sounding);
     for (std::size_t i = 0; i < sounding; ++i) {
         const double at = static_cast<double>(i);
         const double gain = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * at / width);
         const double value = 0.4 * gain * std::sin(step * at);
-        frames.push_back(sample(value * std::cos(angle)));
-        frames.push_back(sample(value * std::sin(angle)));
+        frames.push_back(sample(value * gains.left));
+        frames.push_back(sample(value * gains.right));
     }
     frames.insert(frames.end(), (total - sounding) * kChannels, 0);
 }
