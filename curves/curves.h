@@ -8,6 +8,7 @@
 // precision; the degree factor and the plot centre are single precision, as are the
 // positions handed to the surface.
 
+#include "curves/repeated_sum.h"
 #include "surface/angles.h"
 #include "surface/user_scale.h"
 
@@ -224,12 +225,12 @@ inline BlendStep blendStep(const BlendConstants& c, const PlotFrame& frame, doub
     return step;
 }
 
-// The blend step numbered k of a run, computed on its own: its weight angle is (k + 1)
-// EDIF, which the run reaches by adding EDIF once a step and so carries the rounding of the
-// sum; the two agree far beyond the digits anyone reads.
+// The blend step numbered k of a run, computed on its own and bit for bit the run's: its
+// weight angle is the sum of k + 1 additions of EDIF, rounded at each as the run adds it.
 inline BlendStep blendStepAt(const BlendConstants& c, const PlotFrame& frame, double k)
 {
-    return blendStep(c, frame, c.DIF(), k, (k + 1.0) * c.EDIF());
+    return blendStep(c, frame, c.DIF(), k,
+                     repeatedSum(0.0, c.EDIF(), static_cast<std::uint64_t>(k) + 1));
 }
 
 // The blend run: one step for every whole number k from 0 to BETA0. The ellipse point is

@@ -123,6 +123,10 @@ private slots:
 
     void stepComputedAlone_data();
     void stepComputedAlone();
+    void everyStepComputedAlone_data();
+    void everyStepComputedAlone();
+    void repeatedSumIsTheLoop_data();
+    void repeatedSumIsTheLoop();
     void drawnStepsInStretches();
     void walkMoves_data();
     void walkMoves();
@@ -520,18 +524,90 @@ void PlotGeometryTest::stepComputedAlone()
 {
     QFETCH(int, k);
     QFETCH(double, t);
-    // A step computed on its own, as the walk does, is the run's step: the same weight
-    // (its angle summed step by step in the run) and the same blend point.
+    // A step computed on its own, as the walk and the construction do, is the run's step to
+    // the last bit: its weight angle summed as the run sums it.
     const std::vector<BlendStep> run = blend(defaults(), frame075());
     const BlendStep alone = blendStepAt(defaults(), frame075(), k);
     const BlendStep& inRun = run[static_cast<std::size_t>(k)];
     QCOMPARE(alone.k, inRun.k);
-    QVERIFY(std::abs(alone.t - inRun.t) < 1e-12);
-    QVERIFY(std::abs(alone.blend.x - inRun.blend.x) < 1e-12);
-    QVERIFY(std::abs(alone.blend.y - inRun.blend.y) < 1e-12);
+    QCOMPARE(alone.E1, inRun.E1);
+    QCOMPARE(alone.t, inRun.t);
+    QCOMPARE(alone.blend, inRun.blend);
     QCOMPARE(alone.end, StepEnd::Drawn);
     if (!std::isnan(t))
         QVERIFY(std::abs(alone.t - t) < 1e-15);
+}
+
+void PlotGeometryTest::everyStepComputedAlone_data()
+{
+    QTest::addColumn<double>("AF0");
+    QTest::addColumn<int>("every");
+    // The weight angle's increment 90/BETA0 rounds differently in every binade the sum goes
+    // through; a product (k + 1) EDIF left the last bits from the sixth step of the defaults.
+    QTest::newRow("the defaults") << 170.0 << 1;
+    QTest::newRow("three steps") << 3.0 << 1;
+    QTest::newRow("BETA0 7") << 7.0 << 1;
+    QTest::newRow("BETA0 1000,5") << 1000.5 << 1;
+    QTest::newRow("BETA0 12345") << 12345.0 << 1;
+    QTest::newRow("a million steps, every 37th") << 1e6 << 37;
+    QTest::newRow("three million and one, every 101st") << 3000001.0 << 101;
+}
+
+void PlotGeometryTest::everyStepComputedAlone()
+{
+    QFETCH(double, AF0);
+    QFETCH(int, every);
+    BlendConstants c = defaults();
+    c.AF0 = AF0;
+    std::uint64_t differing = 0;
+    std::uint64_t compared = 0;
+    traceBlend(c, frame075(), [&](const BlendStep& inRun) {
+        if (static_cast<std::uint64_t>(inRun.k) % static_cast<std::uint64_t>(every) != 0)
+            return;
+        const BlendStep alone = blendStepAt(c, frame075(), inRun.k);
+        ++compared;
+        if (alone.E1 != inRun.E1 || !(alone.blend == inRun.blend) || alone.end != inRun.end)
+            ++differing;
+    });
+    QVERIFY(compared > 3);
+    QCOMPARE(differing, std::uint64_t(0));
+}
+
+void PlotGeometryTest::repeatedSumIsTheLoop_data()
+{
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("addend");
+    QTest::addColumn<qulonglong>("count");
+    QTest::newRow("none") << 0.0 << 0.5 << 0ull;
+    QTest::newRow("one") << 0.0 << 90.0 / 170.0 << 1ull;
+    QTest::newRow("the defaults' run") << 0.0 << 90.0 / 170.0 << 171ull;
+    QTest::newRow("a tenth, a million times") << 0.0 << 0.1 << 1000000ull;
+    QTest::newRow("90 over 10^7, 10^7 times") << 0.0 << 90.0 / 1e7 << 10000001ull;
+    QTest::newRow("90 over 3*10^7+7") << 0.0 << 90.0 / 30000007.0 << 30000008ull;
+    // Exactly halfway between two doubles at every addition above 1: the sum goes to the
+    // even one, so its increment alternates until it settles.
+    QTest::newRow("halfway, from an odd double") << 1.0 + 0x1p-52 << 0x1.8p-52 << 2000000ull;
+    QTest::newRow("halfway, from an even double") << 1.0 << 0x1.8p-52 << 2000000ull;
+    QTest::newRow("a quarter of the spacing: stalls") << 1.0 << 0x1p-54 << 5000000ull;
+    QTest::newRow("just over half the spacing") << 1.0 << 0x1.0000000000001p-53 << 3000000ull;
+    QTest::newRow("negative") << 0.0 << -90.0 / 170.0 << 171ull;
+    QTest::newRow("an infinite addend") << 0.0 << qInf() << 5ull;
+    QTest::newRow("a NaN addend") << 0.0 << qQNaN() << 5ull;
+}
+
+void PlotGeometryTest::repeatedSumIsTheLoop()
+{
+    QFETCH(double, start);
+    QFETCH(double, addend);
+    QFETCH(qulonglong, count);
+    double sum = start;
+    for (qulonglong i = 0; i < count; ++i)
+        sum = sum + addend;
+    const double alone = repeatedSum(start, addend, count);
+    if (std::isnan(sum))
+        QVERIFY(std::isnan(alone));
+    else
+        QCOMPARE(alone, sum);
 }
 
 void PlotGeometryTest::drawnStepsInStretches()
