@@ -18,12 +18,15 @@
 #include "shell/command_button.h"
 #include "shell/long_run.h"
 #include "surface/drawing_area.h"
+#include "table/run_table.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -326,6 +329,29 @@ void writeFigures(const QString& folder)
     }
 }
 
+// The table of a run of ten million steps written to a file, as "Esporta tabella dei
+// punti..." writes it: the run's own loop, and its numbers as text in the Italian way, in
+// the frame of the session's ratio. One iteration a repetition: the file has some 2 GB.
+void tableOfLongRun(benchmark::State& state)
+{
+    plot::BlendRecord run{};
+    run.constants = {15, 10, 10, 1e7, 5, 300, 30, 20};
+    run.frame = {75, 56.25f};
+    run.steps = 10'000'001;
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("grafico-BETA0-10000000.csv"));
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        if (const QString reason = saveRunTable(run, file, TableConvention::Italian);
+            !reason.isEmpty()) {
+            fprintf(stderr, "%s: %s\n", qPrintable(file), qPrintable(reason));
+            std::abort();
+        }
+        bytes += QFileInfo(file).size();
+    }
+    state.SetBytesProcessed(bytes);
+}
+
 } // namespace
 
 BENCHMARK(calibrationUpdate)->Unit(benchmark::kMicrosecond);
@@ -336,6 +362,7 @@ BENCHMARK_CAPTURE(firstBlendRun, levelLines, true)->Unit(benchmark::kMillisecond
 BENCHMARK_CAPTURE(firstBlendRun, withoutLines, false)->Unit(benchmark::kMillisecond);
 BENCHMARK(clsAndRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(figureOfLongRun)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(tableOfLongRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char* argv[])
 {

@@ -255,10 +255,32 @@ BlendRunEnd traceBlend(const BlendConstants& c, const PlotFrame& frame, Visitor&
     return {E1, steps};
 }
 
+// The same run taken up again at step first (a whole number), each step bit for bit the
+// run's: the weight angle starts from the sum the run had reached before it. The steps
+// counted in the end are those from first.
+template <BlendVisitor Visitor>
+BlendRunEnd traceBlendFrom(const BlendConstants& c, const PlotFrame& frame, double first,
+                           Visitor&& visitor)
+{
+    const double EDIF = c.EDIF();
+    const double DIF = c.DIF();
+    double E1 = repeatedSum(0.0, EDIF, static_cast<std::uint64_t>(first));
+    const std::uint64_t steps = forEachStep(first, c.AF0, [&](double k) {
+        E1 = E1 + EDIF;
+        return carryOn(visitor, blendStep(c, frame, DIF, k, E1));
+    });
+    return {E1, steps};
+}
+
 // The level lines of a run come at every fifth drawn dot: the 5th, 10th, 15th, ...
 // Counted over drawn dots only, so steps that draw nothing push the lines to later steps.
 class LevelLineCadence {
 public:
+    LevelLineCadence() = default;
+    // Taken up again after that many drawn dots.
+    explicit LevelLineCadence(std::uint64_t dotsBefore) : m_count(static_cast<int>(dotsBefore % 5))
+    {
+    }
     // Called at every drawn dot: true when this dot gets a level line.
     bool atDrawnDot()
     {

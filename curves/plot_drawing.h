@@ -67,18 +67,23 @@ struct BlendDrawn {
     int levelLines;
 };
 
-// A blend run: at every drawn step its thick dot in the colour after the index, and with
-// level lines at the cadence's dots the line from the step's ellipse point to its
-// parabola point in the colour after that. The index wraps after a step once it is above
-// 12. visit(step) comes first at every step: false ends the run there (the user
-// cancelled), before the step draws anything.
+// Where a blend run is taken up again: at a step (a whole number), after that many drawn
+// dots, so that its colours and its level lines go on as the run drew them.
+struct BlendResume {
+    double firstStep = 0;
+    std::uint64_t dotsBefore = 0;
+};
+
+// A blend run from where it is taken up, every step as drawBlendRun draws it; the
+// colour index as the run had it there.
 template <Canvas C, class Visit>
-BlendDrawn drawBlendRun(C& s, const BlendConstants& constants, const PlotFrame& frame,
-                        bool levelLines, std::int16_t& Miocolor, Visit&& visit)
+BlendDrawn drawBlendRunFrom(C& s, const BlendConstants& constants, const PlotFrame& frame,
+                            bool levelLines, std::int16_t& Miocolor, BlendResume resume,
+                            Visit&& visit)
 {
-    LevelLineCadence cadence;
+    LevelLineCadence cadence(resume.dotsBefore);
     int lines = 0;
-    const BlendRunEnd end = traceBlend(constants, frame, [&](const BlendStep& step) {
+    const auto draw = [&](const BlendStep& step) {
         if (!visit(step))
             return false;
         if (step.end != StepEnd::Drawn)
@@ -96,8 +101,23 @@ BlendDrawn drawBlendRun(C& s, const BlendConstants& constants, const PlotFrame& 
         if (Miocolor > 12)
             Miocolor = 1;
         return true;
-    });
+    };
+    const BlendRunEnd end = resume.firstStep == 0
+                                ? traceBlend(constants, frame, draw)
+                                : traceBlendFrom(constants, frame, resume.firstStep, draw);
     return {end, lines};
+}
+
+// A blend run: at every drawn step its thick dot in the colour after the index, and with
+// level lines at the cadence's dots the line from the step's ellipse point to its
+// parabola point in the colour after that. The index wraps after a step once it is above
+// 12. visit(step) comes first at every step: false ends the run there (the user
+// cancelled), before the step draws anything.
+template <Canvas C, class Visit>
+BlendDrawn drawBlendRun(C& s, const BlendConstants& constants, const PlotFrame& frame,
+                        bool levelLines, std::int16_t& Miocolor, Visit&& visit)
+{
+    return drawBlendRunFrom(s, constants, frame, levelLines, Miocolor, {}, visit);
 }
 
 // An activation's drawing: the axes and the two curves.

@@ -357,15 +357,45 @@ QString briefText(const QString& latestName)
     return latestName + QStringLiteral(", frecce per esplorare, S riassunto, V livello.");
 }
 
+namespace {
+
+QString stepAngle(double k)
+{
+    return k >= 0 && k < 9007199254740992.0 ? QString::number(static_cast<qulonglong>(k))
+                                            : number(k);
+}
+
+} // namespace
+
+QString constructionCaption(std::uint64_t index, std::uint64_t dots, const BlendStep& step)
+{
+    return QStringLiteral("passo %1 di %2 · ellisse a %3° · parabola a %4° · peso sin %5° = %6 · ")
+               .arg(QString::number(index + 1), QString::number(dots), stepAngle(step.k),
+                    units(step.beta), units(step.E1), fixed(step.t, 2)) +
+           at(step.blend);
+}
+
+QString constructionWords(std::uint64_t index, std::uint64_t dots, const BlendStep& step)
+{
+    return QStringLiteral("passo %1 di %2, ellisse a %3 gradi, parabola a %4 gradi, peso seno di "
+                          "%5 gradi, %6, ")
+               .arg(QString::number(index + 1), QString::number(dots), stepAngle(step.k),
+                    units(step.beta), units(step.E1), fixed(step.t, 2)) +
+           at(step.blend);
+}
+
+QString playSpeedText(double stepsPerSecond)
+{
+    return stepsPerSecond == 1 ? QStringLiteral("1 passo al secondo")
+                               : number(stepsPerSecond) + QStringLiteral(" passi al secondo");
+}
+
 QString walkStepText(std::uint64_t index, std::uint64_t dots, const BlendStep& step,
                      const WalkCues& cues, Wording wording)
 {
-    const QString place =
-        wording == Wording::Full
-            ? QStringLiteral("passo %1 di %2, peso %3, ")
-                  .arg(QString::number(index + 1), QString::number(dots), fixed(step.t, 2))
-            : QString();
-    return place + at(step.blend) + cueText(cues);
+    const QString words =
+        wording == Wording::Full ? constructionWords(index, dots, step) : at(step.blend);
+    return words + cueText(cues);
 }
 
 QString curveDotText(const CurveTrack& track, std::uint64_t index, const WalkCues& cues,

@@ -53,8 +53,18 @@ QString summaryEndText(bool atEnd);
 // essential keys; the others are in the README's table.
 QString briefText(const QString& latestName);
 
-// One step of the walk along the blend curve: at Full "passo 12 di 171, peso 0,21, x 12,3,
-// y 4,5", the step counted from 1 over the run's dots, the weight to two decimals; at Brief
+// How a blend step is made, as the plot shows it over the drawing: "passo 91 di 171 ·
+// ellisse a 90° · parabola a 161,2° · peso sin 48,2° = 0,75 · x 18,7, y 18,3", the step
+// counted from 1 over the run's dots, the angles to a tenth of a degree, the weight to two
+// decimals.
+QString constructionCaption(std::uint64_t index, std::uint64_t dots, const BlendStep& step);
+// The same in words, as a screen reader speaks it: "passo 91 di 171, ellisse a 90 gradi,
+// parabola a 161,2 gradi, peso seno di 48,2 gradi, 0,75, x 18,7, y 18,3".
+QString constructionWords(std::uint64_t index, std::uint64_t dots, const BlendStep& step);
+// The speed a construction plays at: "20 passi al secondo", "1 passo al secondo".
+QString playSpeedText(double stepsPerSecond);
+
+// One step of the walk along the blend curve: at Full the construction's words, at Brief
 // "x 12,3, y 4,5"; and then the cues: ", sale verso destra", ", scende verso sinistra",
 // ", verso destra" (y the same), ", salto di 16,9", ", primo punto", ", ultimo punto".
 QString walkStepText(std::uint64_t index, std::uint64_t dots, const BlendStep& step,

@@ -63,6 +63,14 @@ const BlendRecord* PlotDescription::lastRun() const
     return lastOf<BlendRecord>(m_records.entries());
 }
 
+std::optional<std::vector<PlotRecord>> PlotDescription::drawnBeforeLastRun() const
+{
+    const auto& entries = m_records.entries();
+    if (entries.empty() || !std::holds_alternative<BlendRecord>(entries.back().record))
+        return std::nullopt;
+    return m_records.drawnBeforeLatest();
+}
+
 const FrameRecord* PlotDescription::lastCurves() const
 {
     return lastOf<FrameRecord>(m_records.entries());

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace velmora::plot {
@@ -48,6 +49,9 @@ public:
 
     // The drawings the figure holds, in the order drawn, to draw it again.
     std::vector<PlotRecord> drawn() const { return m_records.drawn(); }
+    // The figure just before the last drawing, when that drawing is the last blend run: what
+    // a replay of the run starts from. None when something else was drawn after the run.
+    std::optional<std::vector<PlotRecord>> drawnBeforeLastRun() const;
     // The last blend run, and the last activation's curves: none after a clear.
     const BlendRecord* lastRun() const;
     const FrameRecord* lastCurves() const;

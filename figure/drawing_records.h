@@ -20,6 +20,9 @@ public:
     struct Entry {
         Record record;
         bool covered;
+        // Covered by the latest drawing alone: kept until the next, so that the figure as it
+        // was just before the latest can still be drawn again.
+        bool byLatest = false;
     };
 
     void clear()
@@ -29,15 +32,16 @@ public:
     }
     void add(Record record)
     {
-        for (Entry& earlier : m_entries)
-            if (!earlier.covered && covers(record, earlier.record))
-                earlier.covered = true;
+        for (Entry& earlier : m_entries) {
+            earlier.byLatest = !earlier.covered && covers(record, earlier.record);
+            earlier.covered = earlier.covered || earlier.byLatest;
+        }
         m_entries.push_back({std::move(record), false});
         const std::size_t describedFrom =
             m_entries.size() > Described ? m_entries.size() - Described : 0;
         std::size_t kept = 0;
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            if (i < describedFrom && m_entries[i].covered)
+            if (i < describedFrom && m_entries[i].covered && !m_entries[i].byLatest)
                 ++m_forgotten;
             else if (kept++ != i)
                 // Never onto itself: a record moved onto itself may lose what it holds.
@@ -55,6 +59,16 @@ public:
         for (const Entry& entry : m_entries)
             if (!entry.covered)
                 records.push_back(entry.record);
+        return records;
+    }
+    // What the figure held just before the latest drawing: the drawings before it that no
+    // later one but the latest covers, in the order drawn.
+    std::vector<Record> drawnBeforeLatest() const
+    {
+        std::vector<Record> records;
+        for (std::size_t i = 0; i + 1 < m_entries.size(); ++i)
+            if (!m_entries[i].covered || m_entries[i].byLatest)
+                records.push_back(m_entries[i].record);
         return records;
     }
     // The covered drawings forgotten since the last clear.

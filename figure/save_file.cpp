@@ -11,13 +11,12 @@
 
 namespace velmora {
 
-namespace {
-
 // Why a file could not be written, in the user's words: a folder that may not be written
 // into, a full disk, a file that cannot be replaced; else what the system says. The kind
 // of error comes first: a folder that may not be written says so on a full disk too.
-QString failureReason(const QSaveFile& file, const QFileInfo& target, qint64 bytes)
+QString writeFailure(const QSaveFile& file, qint64 bytes)
 {
+    const QFileInfo target(file.fileName());
     switch (file.error()) {
     case QFileDevice::OpenError:
     case QFileDevice::PermissionsError:
@@ -36,9 +35,7 @@ QString failureReason(const QSaveFile& file, const QFileInfo& target, qint64 byt
     return file.errorString();
 }
 
-} // namespace
-
-QString saveFigure(const Figure& figure, const QString& fileName, const FigureOptions& options)
+QString refusedTarget(const QString& fileName)
 {
     const QFileInfo target(fileName);
     const QFileInfo folder(target.absolutePath());
@@ -47,6 +44,13 @@ QString saveFigure(const Figure& figure, const QString& fileName, const FigureOp
             .arg(QDir::toNativeSeparators(target.absolutePath()));
     if (target.isDir())
         return QStringLiteral("è una cartella");
+    return {};
+}
+
+QString saveFigure(const Figure& figure, const QString& fileName, const FigureOptions& options)
+{
+    if (QString refused = refusedTarget(fileName); !refused.isEmpty())
+        return refused;
 
     QByteArray bytes;
     switch (formatFor(fileName)) {
@@ -68,15 +72,15 @@ QString saveFigure(const Figure& figure, const QString& fileName, const FigureOp
     // file held in the buffer, whose flush then failed, was committed empty all the same.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failureReason(file, target, bytes.size());
+        return writeFailure(file, bytes.size());
     if (file.write(bytes) != bytes.size()) {
-        const QString reason = failureReason(file, target, bytes.size());
+        const QString reason = writeFailure(file, bytes.size());
         file.cancelWriting();
         file.commit();
         return reason;
     }
     if (!file.commit())
-        return failureReason(file, target, bytes.size());
+        return writeFailure(file, bytes.size());
     return {};
 }
 
@@ -86,18 +90,20 @@ QString saveFailedMessage(const QString& fileName, const QString& reason)
         .arg(QDir::toNativeSeparators(fileName), reason);
 }
 
+QString inFolderWords(const QString& fileName)
+{
+    const QDir folder = QFileInfo(fileName).absoluteDir();
+    if (folder == QDir::home())
+        return QStringLiteral("nella cartella personale");
+    if (folder.dirName().isEmpty() || folder.isRoot())
+        return QStringLiteral("nella cartella ") + QDir::toNativeSeparators(folder.absolutePath());
+    return QStringLiteral("nella cartella ") + folder.dirName();
+}
+
 QString savedMessage(const QString& fileName)
 {
-    const QFileInfo file(fileName);
-    const QDir folder = file.absoluteDir();
-    QString where;
-    if (folder == QDir::home())
-        where = QStringLiteral("nella cartella personale");
-    else if (folder.dirName().isEmpty() || folder.isRoot())
-        where = QStringLiteral("nella cartella ") + QDir::toNativeSeparators(folder.absolutePath());
-    else
-        where = QStringLiteral("nella cartella ") + folder.dirName();
-    return QStringLiteral("Immagine salvata: %1 %2").arg(file.fileName(), where);
+    return QStringLiteral("Immagine salvata: %1 %2")
+        .arg(QFileInfo(fileName).fileName(), inFolderWords(fileName));
 }
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "plot/form4.h"
 
 #include "export/figure_menu.h"
+#include "export/table_export.h"
 #include "figure/vector_sink.h"
 #include "numbers/numbers.h"
 #include "palette/palette.h"
@@ -12,8 +13,11 @@
 #include "shell/shared_values.h"
 #include "surface/drawing_area.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 
 #include <cstdint>
 #include <initializer_list>
@@ -61,8 +65,8 @@ Form4::Form4(Navigation& navigation, SharedValues& values, sound::SinkFactory so
     setClientSize(10605, 6780);
     m_drawing = new DrawingArea(this);
     m_drawing->setObjectName(QStringLiteral("DrawingArea"));
-    m_keys =
-        std::make_unique<PlotKeys>(*this, *m_drawing, m_announcer, m_description, std::move(sound));
+    m_keys = std::make_unique<PlotKeys>(*this, navigation.activation(), *m_drawing, m_announcer,
+                                        m_description, std::move(sound));
     addFigureMenu();
     buildControls();
     placeControls();
@@ -73,21 +77,48 @@ void Form4::addFigureMenu()
 {
     // The plot can be saved, copied and printed from its menu and the window's keys, drawn
     // again from its records.
-    new FigureMenu(m_drawing, navigation().activation(), m_announcer,
-                   {QStringLiteral("Grafico"),
-                    [this] {
-                        // Described apart by the BETA0 of the last run: grafico-BETA0-1000000.
-                        const plot::BlendRecord* run = m_description.lastRun();
-                        return run ? QStringLiteral("grafico-BETA0-") +
-                                         numberToText(run->constants.AF0)
-                                   : QStringLiteral("grafico");
-                    },
-                    [this] {
-                        return [records = m_description.drawn()](VectorSink& sink,
-                                                                 const KeepDrawing& keepGoing) {
-                            return plot::drawAgain(sink, records, keepGoing);
-                        };
-                    }});
+    auto* menu = new FigureMenu(m_drawing, navigation().activation(), m_announcer,
+                                {QStringLiteral("Grafico"), [this] { return runName(); },
+                                 [this] {
+                                     return [records = m_description.drawn()](
+                                                VectorSink& sink, const KeepDrawing& keepGoing) {
+                                         return plot::drawAgain(sink, records, keepGoing);
+                                     };
+                                 }});
+    addConstructionMenu(*menu->menu());
+}
+
+QString Form4::runName() const
+{
+    // Described apart by the BETA0 of the last run: grafico-BETA0-1000000.
+    const plot::BlendRecord* run = m_description.lastRun();
+    return run ? QStringLiteral("grafico-BETA0-") + numberToText(run->constants.AF0)
+               : QStringLiteral("grafico");
+}
+
+void Form4::addConstructionMenu(QMenu& menu)
+{
+    // The keys are named beside the commands; they are the drawing's own, not shortcuts of
+    // the window, so that the space bar still presses a focused button.
+    menu.addSeparator();
+    QAction* play = menu.addAction(QStringLiteral("Riproduci la costruzione\tSpazio"));
+    QAction* faster = menu.addAction(QStringLiteral("Costruzione più veloce\t+"));
+    QAction* slower = menu.addAction(QStringLiteral("Costruzione più lenta\t-"));
+    menu.addSeparator();
+    QAction* table = menu.addAction(QStringLiteral("Esporta tabella dei punti..."));
+    connect(play, &QAction::triggered, this, [this] { m_keys->construction().play(); });
+    connect(faster, &QAction::triggered, this, [this] { m_keys->construction().changeSpeed(1); });
+    connect(slower, &QAction::triggered, this, [this] { m_keys->construction().changeSpeed(-1); });
+    connect(table, &QAction::triggered, this, [this] {
+        if (const plot::BlendRecord* run = m_description.lastRun())
+            exportRunTable(this, navigation().activation(), m_announcer, *run, runName());
+    });
+    // Offered only while there is a run to play and to write.
+    connect(&menu, &QMenu::aboutToShow, this, [this, play, faster, slower, table] {
+        const bool run = m_description.lastRun() != nullptr;
+        for (QAction* action : {play, faster, slower, table})
+            action->setEnabled(run);
+    });
 }
 
 void Form4::buildControls()
@@ -178,6 +209,7 @@ void Form4::Form_Activate()
         if (!copy->isNumber())
             return tellNews();
 
+    m_keys->construction().stop();
     m_drawing->clearMarker();
     Surface& s = surface();
     const DrawingState state = s.drawingState();
@@ -220,6 +252,7 @@ void Form4::CALCOLA()
     DIF = constants->DIF();
     const plot::PlotFrame frame = *m_frame;
     const bool levelLines = Command4->Value();
+    m_keys->construction().stop();
     Surface& s = surface();
     m_drawing->clearMarker();
     const DrawingState state = s.drawingState();
@@ -265,6 +298,11 @@ bool Form4::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress &&
         m_keys->keyPressed(*static_cast<QKeyEvent*>(event), watched == m_drawing))
         return true;
+    if (event->type() == QEvent::MouseButtonPress && watched == m_drawing) {
+        const auto* click = static_cast<QMouseEvent*>(event);
+        if (click->button() == Qt::LeftButton)
+            m_keys->clickAt(click->position());
+    }
     return FormWindow::eventFilter(watched, event);
 }
 
@@ -283,6 +321,7 @@ void Form4::Command1_Click()
 
 void Form4::Command2_Click()
 {
+    m_keys->construction().stop();
     surface().Cls();
     m_drawing->clearMarker();
     m_keys->forgetWalk();

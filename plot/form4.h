@@ -18,6 +18,7 @@
 #include <optional>
 
 class QLineEdit;
+class QMenu;
 
 namespace velmora {
 
@@ -47,6 +48,8 @@ public:
     // The curve the walk goes along: the last blend run, or the last activation's ellipse
     // or parabola.
     const plot::CurveTrack& walkedTrack() const { return m_keys->walkedTrack(); }
+    // The last run built again dot by dot.
+    ConstructionPlayer& construction() { return m_keys->construction(); }
 
 protected:
     bool event(QEvent* event) override;
@@ -55,6 +58,11 @@ protected:
 private:
     // The plot's menu: the figure saved, copied or printed, drawn again from its records.
     void addFigureMenu();
+    // The construction's commands on the same menu: played, faster, slower, and the run's
+    // table and animation exported.
+    void addConstructionMenu(QMenu& menu);
+    // The name files of the figure are offered under.
+    QString runName() const;
     // The commands, the captions and the fields of O', in focus order.
     void buildControls();
     void placeControls();

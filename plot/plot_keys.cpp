@@ -1,5 +1,6 @@
 #include "plot/plot_keys.h"
 
+#include "construction/dot_near.h"
 #include "curves/curves.h"
 #include "curves/plot_drawing.h"
 #include "explore/curve_sound.h"
@@ -10,6 +11,7 @@
 
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QPointF>
 #include <QWidget>
 
 #include <optional>
@@ -17,23 +19,53 @@
 
 namespace velmora {
 
-PlotKeys::PlotKeys(QWidget& window, DrawingArea& drawing, Announcer& announcer,
-                   const plot::PlotDescription& description, sound::SinkFactory sound)
+PlotKeys::PlotKeys(QWidget& window, ActivationTracker& activation, DrawingArea& drawing,
+                   Announcer& announcer, const plot::PlotDescription& description,
+                   sound::SinkFactory sound)
     : m_drawing(drawing), m_announcer(announcer), m_description(description), m_soundNews(&window),
-      m_player(std::move(sound), [this, &window] {
-          // From the player's thread: told on the window's.
-          QMetaObject::invokeMethod(
-              &window, [this] { m_soundNews.announce(QStringLiteral("audio non disponibile")); },
-              Qt::QueuedConnection);
-      })
+      m_player(std::move(sound),
+               [this, &window] {
+                   // From the player's thread: told on the window's.
+                   QMetaObject::invokeMethod(
+                       &window,
+                       [this] { m_soundNews.announce(QStringLiteral("audio non disponibile")); },
+                       Qt::QueuedConnection);
+               }),
+      m_construction(window, activation, drawing, announcer, description, m_player)
 {
 }
 
 bool PlotKeys::keyPressed(const QKeyEvent& key, bool onDrawing)
 {
+    // While the construction plays its keys are its own; any other key ends it.
+    if (m_construction.playing()) {
+        if (onDrawing && m_construction.key(key))
+            return true;
+        m_construction.stop();
+    }
     if (soundKey(key, onDrawing))
         return true;
     return onDrawing && drawingKey(key);
+}
+
+void PlotKeys::clickAt(QPointF at)
+{
+    m_construction.stop();
+    const plot::BlendRecord* run = m_description.lastRun();
+    const Surface& surface = m_drawing.surface();
+    const qreal dpr = surface.devicePixelRatio();
+    // Within a few pixels of a dot's centre: about the reach of a finger on a touchpad.
+    constexpr double kReach = 6;
+    const std::optional<std::uint64_t> dot =
+        run ? plot::drawnDotNear(*run, surface.scale(), at.x() * dpr, at.y() * dpr, kReach * dpr)
+            : std::nullopt;
+    if (!dot) {
+        m_drawing.clearMarker();
+        return;
+    }
+    if (m_walk.track().kind() != plot::CurveKind::Blend)
+        walkLastRun();
+    goTo(dot);
 }
 
 void PlotKeys::stopSound()
@@ -217,6 +249,12 @@ bool PlotKeys::drawingKey(const QKeyEvent& key)
     case Qt::Key_D:
         m_announcer.announce(m_description.text());
         return true;
+    case Qt::Key_Space:
+        m_construction.play();
+        return true;
+    case Qt::Key_Escape:
+        m_drawing.clearMarker();
+        return true;
     default:
         return false;
     }
@@ -302,11 +340,27 @@ std::vector<plot::Conic> PlotKeys::ownConics() const
     return {plot::ellipseOf(*curves), plot::parabolaOf(*curves)};
 }
 
+void PlotKeys::showConstruction(const plot::CurveTrack& track, std::uint64_t dot)
+{
+    if (track.kind() != plot::CurveKind::Blend)
+        return m_drawing.clearOverlay();
+    const plot::BlendStep step = track.blendStep(dot);
+    const plot::PlotFrame& frame = track.frame();
+    const plot::Position from = frame.toDrawing(step.ellipse);
+    const plot::Position to = frame.toDrawing(step.parabola);
+    const plot::Position made = frame.toDrawing(step.blend);
+    m_drawing.showOverlay({{from.x, from.y},
+                           {to.x, to.y},
+                           {made.x, made.y},
+                           plot::constructionCaption(dot, track.dots(), step)});
+}
+
 QString PlotKeys::stepAt(std::uint64_t dot)
 {
     const plot::CurveTrack& track = m_walk.track();
     const plot::Position position = track.frame().toDrawing(track.dot(dot).at);
     m_drawing.showMarker(position.x, position.y);
+    showConstruction(track, dot);
     const plot::WalkCues cues = m_walk.cues(dot);
     return track.kind() == plot::CurveKind::Blend
                ? plot::walkStepText(dot, track.dots(), track.blendStep(dot), cues, m_wording)

@@ -4,6 +4,7 @@
 #include "explore/curve_track.h"
 #include "explore/plot_description.h"
 #include "explore/walk.h"
+#include "plot/construction_player.h"
 #include "screen_reader/announcer.h"
 #include "sound/player.h"
 #include "sound/sink.h"
@@ -14,11 +15,13 @@
 #include <vector>
 
 class QKeyEvent;
+class QPointF;
 class QString;
 class QWidget;
 
 namespace velmora {
 
+class ActivationTracker;
 class DrawingArea;
 
 // The keys of the plot's drawing, for a student who cannot see it: the walk dot by dot along
@@ -30,8 +33,9 @@ class DrawingArea;
 class PlotKeys {
 public:
     // The sounds go to the sinks that sound opens; that none opens is told on the window.
-    PlotKeys(QWidget& window, DrawingArea& drawing, Announcer& announcer,
-             const plot::PlotDescription& description, sound::SinkFactory sound);
+    PlotKeys(QWidget& window, ActivationTracker& activation, DrawingArea& drawing,
+             Announcer& announcer, const plot::PlotDescription& description,
+             sound::SinkFactory sound);
 
     // A key pressed on one of the window's controls, or on the drawing: any key stops the
     // sound. True when the key was the drawing's and nothing else should have it.
@@ -46,6 +50,13 @@ public:
     // The curve the walk goes along: the last blend run, or the last activation's ellipse
     // or parabola.
     const plot::CurveTrack& walkedTrack() const { return m_walk.track(); }
+
+    // A click on the drawing at that place, in logical pixels: on or near a dot of the last
+    // run the walk stands on it and its construction is shown; elsewhere the construction
+    // and the ring are hidden.
+    void clickAt(QPointF at);
+    // The last run built again dot by dot; what plays it.
+    ConstructionPlayer& construction() { return m_construction; }
 
 private:
     // The sound of the keys: H on the drawing plays the walked curve from the walk's dot, and
@@ -81,6 +92,9 @@ private:
     // other conics on the drawing; and the conics of the walked curve's own drawing.
     std::vector<plot::Meeting> meetingsFound() const;
     std::vector<plot::Conic> ownConics() const;
+    // Over a blend run's dot, how it is made: its ellipse point, its parabola point, the
+    // segment between them and the caption; over another curve's, nothing.
+    void showConstruction(const plot::CurveTrack& track, std::uint64_t dot);
     // The ring round a dot the walk now stands on, and the dot's words with its cues.
     QString stepAt(std::uint64_t dot);
     // Up and Down: the previous or the next of the blend curve, the ellipse and the parabola,
@@ -121,6 +135,8 @@ private:
     int m_dotMilliseconds = savedDotMilliseconds();
     // Last, so that its thread ends before anything it tells of goes.
     sound::Player m_player;
+    // Plays its tones on the player, so it goes first.
+    ConstructionPlayer m_construction;
 };
 
 } // namespace velmora

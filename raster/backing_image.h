@@ -50,6 +50,8 @@ public:
 
     // Every pixel in colour; the pixels must be its own (see own()).
     void fill(QRgb colour) { m_image.fill(colour); }
+    // The pixels of from in the top-left corner; the pixels must be its own.
+    void copyFrom(const QImage& from) { copyPixels(from, m_image); }
 
 private:
     // The view from the image as it now is: its address, its size and its row length.

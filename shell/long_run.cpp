@@ -54,6 +54,12 @@ LongRun::World LongRun::setProgramWorld(World world)
     return std::exchange(programWorld(), std::move(world));
 }
 
+std::int64_t LongRun::programNanoseconds()
+{
+    static const World live = World::live();
+    return programWorld().nanoseconds ? programWorld().nanoseconds() : live.nanoseconds();
+}
+
 LongRun::LongRun(QWidget* window, ActivationTracker& activation)
     : LongRun(window, activation, worldOfTheProgram())
 {

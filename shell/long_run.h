@@ -40,6 +40,9 @@ public:
     // decides when the dialog comes up and when "Annulla" is pressed. Replaces it (an empty
     // World restores live()) and returns the previous one.
     static World setProgramWorld(World world);
+    // The clock of that world, for whatever else moves with time in the program (a
+    // construction played), so that a test holds it too.
+    static std::int64_t programNanoseconds();
 
     // In the program's world.
     LongRun(QWidget* window, ActivationTracker& activation);

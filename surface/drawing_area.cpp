@@ -73,18 +73,53 @@ void DrawingArea::showMarker(float x, float y)
 
 void DrawingArea::clearMarker()
 {
+    clearOverlay();
     if (!m_marker)
         return;
     update(markerRect());
     m_marker.reset();
 }
 
+void DrawingArea::showOverlay(Overlay overlay)
+{
+    if (m_overlay)
+        update(overlayArea());
+    m_overlay = std::move(overlay);
+    update(overlayArea());
+}
+
+void DrawingArea::clearOverlay()
+{
+    if (!m_overlay)
+        return;
+    update(overlayArea());
+    m_overlay.reset();
+}
+
+QRect DrawingArea::overlayArea() const
+{
+    const Surface& s = shown();
+    return overlayRect(*m_overlay, s.scale(), s.devicePixelRatio(), size(), font());
+}
+
+void DrawingArea::showInstead(Surface* other)
+{
+    if (other == m_standIn)
+        return;
+    if (m_standIn)
+        m_standIn->setChangedCallback({});
+    m_standIn = other;
+    if (m_standIn)
+        m_standIn->setChangedCallback([this] { update(); });
+    update();
+}
+
 QPointF DrawingArea::markerCentre() const
 {
     // Through the scale to device pixels, then to the widget's logical pixels; the centre
     // of the pixel the position falls in, as a dot is drawn.
-    const UserScale& scale = m_surface.scale();
-    const qreal dpr = m_surface.devicePixelRatio();
+    const UserScale& scale = shown().scale();
+    const qreal dpr = shown().devicePixelRatio();
     const double px = std::floor(m_marker->x() * scale.xFactor()) + 0.5;
     const double py = std::floor(m_marker->y() * scale.yFactor()) + 0.5;
     return {px / dpr, py / dpr};
@@ -118,10 +153,11 @@ void DrawingArea::updateFocusFrame()
 
 void DrawingArea::paintEvent(QPaintEvent* event)
 {
-    m_surface.markPainted();
+    Surface& surface = m_standIn ? *m_standIn : m_surface;
+    surface.markPainted();
     QPainter painter(this);
-    const QImage& image = m_surface.image();
-    const qreal dpr = m_surface.devicePixelRatio();
+    const QImage& image = surface.image();
+    const qreal dpr = surface.devicePixelRatio();
     const QRectF target = event->rect();
     const QRectF source(target.x() * dpr, target.y() * dpr, target.width() * dpr,
                         target.height() * dpr);
@@ -135,6 +171,8 @@ void DrawingArea::paintEvent(QPaintEvent* event)
         painter.setPen(QPen(Qt::white, kMarkerPen));
         painter.drawEllipse(centre, kMarkerRadius, kMarkerRadius);
     }
+    if (m_overlay)
+        paintOverlay(painter, *m_overlay, surface.scale(), dpr, size(), false);
     if (hasFocus()) {
         const QRect all = rect();
         const QRect inside = all.adjusted(kFocusFrame, kFocusFrame, -kFocusFrame, -kFocusFrame);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "surface/overlay.h"
 #include "surface/surface.h"
 
 #include <QAccessibleWidget>
@@ -36,9 +37,20 @@ public:
     // A ring round one position of the user scale, for those who watch a blind classmate
     // explore the curve. It is painted over the drawing and is never part of the image.
     void showMarker(float x, float y);
+    // The ring, and the overlay with it.
     void clearMarker();
     // Where the ring stands, in user units.
     std::optional<QPointF> marker() const { return m_marker; }
+
+    // How a point is made, shown over the drawing like the ring and never part of the image.
+    void showOverlay(Overlay overlay);
+    void clearOverlay();
+    const std::optional<Overlay>& overlay() const { return m_overlay; }
+
+    // Shows the pixels of another surface in place of its own, which stays as it is: a
+    // drawing made again on a copy of the figure. None: its own again.
+    void showInstead(Surface* other);
+    const Surface& shown() const { return m_standIn ? *m_standIn : m_surface; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,12 +65,15 @@ private:
     // The marker's place on the widget, and the part of it the ring covers.
     QPointF markerCentre() const;
     QRect markerRect() const;
+    QRect overlayArea() const;
     void updateFocusFrame();
 
     Surface m_surface;
     std::function<QString()> m_description;
     std::function<QString()> m_spoken;
     std::optional<QPointF> m_marker;
+    std::optional<Overlay> m_overlay;
+    Surface* m_standIn = nullptr;
 };
 
 // What a screen reader finds of a drawing area: a graphic once it is described, else the

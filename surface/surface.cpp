@@ -78,6 +78,17 @@ void Surface::updatePen()
     updateChecks(); // the pixels may have changed hands too
 }
 
+void Surface::begin(const DrawingState& state)
+{
+    writeHeldDots(); // in the scale and pen they were set with
+    m_state.scale = state.scale;
+    m_state.drawStyle = state.drawStyle;
+    m_state.foreground = state.foreground;
+    m_state.drawWidth = state.drawWidth;
+    updatePen();
+    updateFactors();
+}
+
 void Surface::updateFactors()
 {
     writeHeldDots(); // in the scale they were given in
@@ -195,6 +206,15 @@ void Surface::setHoldingLines(bool on)
     writeHeld();
     m_holdingLines = on;
     updateChecks();
+}
+
+void Surface::restore(const QImage& pixels)
+{
+    m_dots.drop(); // covered by what comes back
+    m_lines.drop();
+    prepareWrite();
+    m_backing.copyFrom(pixels);
+    touch();
 }
 
 void Surface::Cls()

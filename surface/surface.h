@@ -78,6 +78,9 @@ public:
 
     // ScaleMode, ScaleWidth, ScaleHeight and DrawStyle are CanvasState's.
     const UserScale& scale() const { return m_state.scale; }
+    // A drawing drawn again here starts from the scale, pen and ink it was first drawn with;
+    // the surface keeps its own area and pixels.
+    void begin(const DrawingState& state);
 
     // Inline for the widths the windows draw with: a level line changes the pen twice.
     void DrawWidth(int width)
@@ -119,6 +122,9 @@ public:
     void Line(float x1, float y1, float x2, float y2, QRgb colour);
     void Line(float x1, float y1, float x2, float y2) { Line(x1, y1, x2, y2, m_state.foreground); }
     void Cls();
+    // The pixels of an image this surface handed out, in place of its own: what it showed
+    // then, shown again.
+    void restore(const QImage& pixels);
 
     void setBackground(QRgb colour);
     QRgb background() const { return m_background; }
@@ -262,6 +268,6 @@ private:
     bool m_dirty = false;
 };
 
-static_assert(Canvas<Surface>);
+static_assert(RedrawCanvas<Surface>);
 
 } // namespace velmora

@@ -694,17 +694,24 @@ void PlotGeometryTest::walkStepText_data()
     QTest::addColumn<QString>("text");  // at the full level
     QTest::addColumn<QString>("brief"); // at the brief level
     QTest::newRow("decimal comma, counted from 1")
-        << 11 << 171 << 0.2071 << Point{12.34, 4.46} << "passo 12 di 171, peso 0,21, x 12,3, y 4,5"
+        << 11 << 171 << 0.2071 << Point{12.34, 4.46}
+        << "passo 12 di 171, ellisse a 0 gradi, parabola a 0,0 gradi, peso seno di 0,0 gradi, "
+           "0,21, x 12,3, y 4,5"
         << "x 12,3, y 4,5";
-    QTest::newRow("negative coordinates")
-        << 0 << 2 << 0.5 << Point{-3.26, -0.96} << "passo 1 di 2, peso 0,50, x -3,3, y -1,0"
-        << "x -3,3, y -1,0";
+    QTest::newRow("negative coordinates") << 0 << 2 << 0.5 << Point{-3.26, -0.96}
+                                          << "passo 1 di 2, ellisse a 0 gradi, parabola a 0,0 "
+                                             "gradi, peso seno di 0,0 gradi, 0,50, x -3,3, y -1,0"
+                                          << "x -3,3, y -1,0";
     QTest::newRow("a coordinate that rounds to zero has no sign")
-        << 0 << 1 << 0.004 << Point{-0.04, -0.0} << "passo 1 di 1, peso 0,00, x 0,0, y 0,0"
+        << 0 << 1 << 0.004 << Point{-0.04, -0.0}
+        << "passo 1 di 1, ellisse a 0 gradi, parabola a 0,0 gradi, peso seno di 0,0 gradi, 0,00, x "
+           "0,0, y 0,0"
         << "x 0,0, y 0,0";
-    QTest::newRow("no group separator") << 999 << 1001 << 1.0 << Point{1234.56, -98765.4}
-                                        << "passo 1000 di 1001, peso 1,00, x 1234,6, y -98765,4"
-                                        << "x 1234,6, y -98765,4";
+    QTest::newRow("no group separator")
+        << 999 << 1001 << 1.0 << Point{1234.56, -98765.4}
+        << "passo 1000 di 1001, ellisse a 0 gradi, parabola a 0,0 gradi, peso seno di 0,0 gradi, "
+           "1,00, x 1234,6, y -98765,4"
+        << "x 1234,6, y -98765,4";
 }
 
 void PlotGeometryTest::walkStepText()
@@ -1229,7 +1236,9 @@ void PlotGeometryTest::curveDotWording_data()
         << "x 15,0, y 0,5"
         << "punto 31 di 3600, angolo 3,0 gradi";
     QTest::newRow("the blend curve's step 12")
-        << int(CurveKind::Blend) << 11 << "passo 12 di 171, peso 0,11, x 16,5, y 5,1"
+        << int(CurveKind::Blend) << 11
+        << "passo 12 di 171, ellisse a 11 gradi, parabola a 86,3 gradi, peso seno di 6,4 gradi, "
+           "0,11, x 16,5, y 5,1"
         << "x 16,5, y 5,1"
         << "passo 12 di 171, peso 0,11";
 }

@@ -287,20 +287,25 @@ void PlotAccessibilityTest::walk_data()
 
     // The blend points of the default constants, in plot units from the centre (75, 56.25)
     // with y upwards; the ring stands at the drawing position of the point.
-    const QString first = QStringLiteral("passo 1 di 171, peso 0,01, x 15,2, y 0,3, primo punto");
+    const QString first =
+        QStringLiteral("passo 1 di 171, ellisse a 0 gradi, parabola a 75,0 gradi, peso seno di 0,5 "
+                       "gradi, 0,01, x 15,2, y 0,3, primo punto");
     const QPointF firstRing(90.17086, 55.94479);
     QTest::newRow("right from the start") << std::vector{Qt::Key_Right} << first << firstRing;
     QTest::newRow("left from the start") << std::vector{Qt::Key_Left} << first << firstRing;
     QTest::newRow("right three times")
         << std::vector{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}
-        << "passo 3 di 171, peso 0,03, x 15,5, y 1,2, sale verso destra"
+        << "passo 3 di 171, ellisse a 2 gradi, parabola a 77,1 gradi, peso seno di 1,6 gradi, "
+           "0,03, x 15,5, y 1,2, sale verso destra"
         << QPointF(90.48685, 55.00827);
     QTest::newRow("page down from the start")
         << std::vector{Qt::Key_PageDown}
-        << "passo 10 di 171, peso 0,09, x 16,3, y 4,3, sale verso destra"
+        << "passo 10 di 171, ellisse a 9 gradi, parabola a 84,3 gradi, peso seno di 5,3 gradi, "
+           "0,09, x 16,3, y 4,3, sale verso destra"
         << QPointF(91.31883, 51.96463);
     const QString last =
-        QStringLiteral("passo 171 di 171, peso 1,00, x 27,4, y 13,0, scende verso destra, "
+        QStringLiteral("passo 171 di 171, ellisse a 170 gradi, parabola a 250,0 gradi, peso seno "
+                       "di 90,5 gradi, 1,00, x 27,4, y 13,0, scende verso destra, "
                        "ultimo punto");
     const QPointF lastRing(102.44965, 43.25256);
     QTest::newRow("end") << std::vector{Qt::Key_End} << last << lastRing;
@@ -308,14 +313,16 @@ void PlotAccessibilityTest::walk_data()
         << std::vector{Qt::Key_End, Qt::Key_Right} << last << lastRing;
     QTest::newRow("end then page up")
         << std::vector{Qt::Key_End, Qt::Key_PageUp}
-        << "passo 161 di 171, peso 1,00, x 26,5, y 14,2, scende verso destra"
+        << "passo 161 di 171, ellisse a 160 gradi, parabola a 239,7 gradi, peso seno di 85,2 "
+           "gradi, 1,00, x 26,5, y 14,2, scende verso destra"
         << QPointF(101.50620, 42.02679);
     QTest::newRow("home after end") << std::vector{Qt::Key_End, Qt::Key_Home} << first << firstRing;
     // The first steps are three and a half times the median step: the curve runs faster by
     // the ellipse, it does not break.
     QTest::newRow("right twice: no jump where the steps are longer")
         << std::vector{Qt::Key_Right, Qt::Key_Right}
-        << "passo 2 di 171, peso 0,02, x 15,3, y 0,8, sale verso destra"
+        << "passo 2 di 171, ellisse a 1 gradi, parabola a 76,0 gradi, peso seno di 1,1 gradi, "
+           "0,02, x 15,3, y 0,8, sale verso destra"
         << QPointF(90.33376, 55.47273);
 }
 
@@ -350,32 +357,41 @@ void PlotAccessibilityTest::drawingKeys_data()
     QTest::addColumn<QString>("heard");
 
     const QStringList defaults{"AVANTI"};
-    const QString first = QStringLiteral("passo 1 di 171, peso 0,01, x 15,2, y 0,3, primo punto");
+    const QString first =
+        QStringLiteral("passo 1 di 171, ellisse a 0 gradi, parabola a 75,0 gradi, peso seno di 0,5 "
+                       "gradi, 0,01, x 15,2, y 0,3, primo punto");
     // 61 dots, whose first steps jump across the plot from x 59,4 to 42,5.
     const QStringList jumps{"Form3.Text1=25", "Form3.Text2=8",   "Form3.Text3=5", "Form3.Text6=60",
                             "Form3.Text7=5",  "Form3.Text8=300", "AVANTI"};
     using K = std::vector<QKeyCombination>;
     const QKeyCombination shiftN = Qt::ShiftModifier | Qt::Key_N;
     QTest::newRow("cue: the first dot")
-        << jumps << K{Qt::Key_Right} << "passo 1 di 61, peso 0,03, x 59,4, y 3,5, primo punto";
+        << jumps << K{Qt::Key_Right}
+        << "passo 1 di 61, ellisse a 0 gradi, parabola a 5,0 gradi, peso seno di 1,5 gradi, 0,03, "
+           "x 59,4, y 3,5, primo punto";
     // The first step runs 16,9 to the left and a little up, 46 times the median step; the
     // next 5,8, still more than ten.
     QTest::newRow("cue: a jump") << jumps << K{Qt::Key_Right, Qt::Key_Right}
-                                 << "passo 2 di 61, peso 0,05, x 42,5, y 4,2, sale verso "
+                                 << "passo 2 di 61, ellisse a 1 gradi, parabola a 9,9 gradi, peso "
+                                    "seno di 3,0 gradi, 0,05, x 42,5, y 4,2, sale verso "
                                     "sinistra, salto di 16,9";
     QTest::newRow("cue: a second jump")
         << jumps << K{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}
-        << "passo 3 di 61, peso 0,08, x 36,8, y 4,8, sale verso sinistra, salto di 5,8";
+        << "passo 3 di 61, ellisse a 2 gradi, parabola a 14,8 gradi, peso seno di 4,5 gradi, 0,08, "
+           "x 36,8, y 4,8, sale verso sinistra, salto di 5,8";
     QTest::newRow("cue: no jump further on")
         << jumps << K{Qt::Key_PageDown, Qt::Key_PageDown}
-        << "passo 20 di 61, peso 0,50, x 26,5, y 13,5, sale verso sinistra";
+        << "passo 20 di 61, ellisse a 19 gradi, parabola a 98,4 gradi, peso seno di 30,0 gradi, "
+           "0,50, x 26,5, y 13,5, sale verso sinistra";
     QTest::newRow("cue: falling")
         << jumps << K{Qt::Key_End, Qt::Key_PageUp}
-        << "passo 51 di 61, peso 0,97, x 28,4, y 16,2, scende verso destra";
+        << "passo 51 di 61, ellisse a 50 gradi, parabola a 250,8 gradi, peso seno di 76,5 gradi, "
+           "0,97, x 28,4, y 16,2, scende verso destra";
     // The last step falls back from the parabola, 1,5 long: four times the median step.
     QTest::newRow("cue: the last dot, no jump")
         << jumps << K{Qt::Key_End}
-        << "passo 61 di 61, peso 1,00, x 35,0, y 11,3, scende verso destra, ultimo punto";
+        << "passo 61 di 61, ellisse a 60 gradi, parabola a 300,0 gradi, peso seno di 91,5 gradi, "
+           "1,00, x 35,0, y 11,3, scende verso destra, ultimo punto";
     // The parabola's steps by the frame's corner are 0,3, nineteen times its median step,
     // but a fiftieth of the plot's width is 3.
     QTest::newRow("cue: long steps shorter than a fiftieth of the plot")
@@ -415,9 +431,10 @@ void PlotAccessibilityTest::drawingKeys_data()
         << defaults << then(fourth, {Qt::Key_Up})
         << "Parabola, 2899 punti: punto 431 di 2899, angolo 78,1 gradi, x 32,6, y 32,3, scende "
            "verso sinistra";
-    const QString backOnTheFourth = QStringLiteral(
-        "Curva intermedia, 171 punti: passo 4 di 171, peso 0,04, x 15,6, y 1,7, sale verso "
-        "destra");
+    const QString backOnTheFourth =
+        QStringLiteral("Curva intermedia, 171 punti: passo 4 di 171, ellisse a 3 gradi, parabola a "
+                       "78,1 gradi, peso seno di 2,1 gradi, 0,04, x 15,6, y 1,7, sale verso "
+                       "destra");
     QTest::newRow("back from the ellipse: the step of its angle")
         << defaults << then(fourth, {Qt::Key_Down, Qt::Key_Up}) << backOnTheFourth;
     QTest::newRow("back from the parabola: the step of its beta")
@@ -425,18 +442,21 @@ void PlotAccessibilityTest::drawingKeys_data()
     // 359,9 degrees lie a tenth from the first step's 0, and 35 from the parabola's last dot.
     QTest::newRow("from the ellipse's last dot: the first step, round the turn")
         << defaults << K{Qt::Key_Down, Qt::Key_End, Qt::Key_Up}
-        << "Curva intermedia, 171 punti: passo 1 di 171, peso 0,01, x 15,2, y 0,3, primo punto";
+        << "Curva intermedia, 171 punti: passo 1 di 171, ellisse a 0 gradi, parabola a 75,0 gradi, "
+           "peso seno di 0,5 gradi, 0,01, x 15,2, y 0,3, primo punto";
     QTest::newRow("from the ellipse to the parabola: the nearest angle drawn")
         << defaults << K{Qt::Key_Down, Qt::Key_End, Qt::Key_Down}
         << "Parabola, 2899 punti: punto 2899 di 2899, angolo 324,9 gradi, x 75,0, y -11,6, "
            "scende verso destra, ultimo punto";
     QTest::newRow("back on the blend curve the walk is where it was")
         << defaults << K{Qt::Key_End, Qt::Key_Down, Qt::Key_Up, Qt::Key_Right}
-        << "passo 171 di 171, peso 1,00, x 27,4, y 13,0, scende verso destra, ultimo punto";
+        << "passo 171 di 171, ellisse a 170 gradi, parabola a 250,0 gradi, peso seno di 90,5 "
+           "gradi, 1,00, x 27,4, y 13,0, scende verso destra, ultimo punto";
 
     QTest::newRow("A: the highest dot")
         << defaults << K{Qt::Key_A}
-        << "passo 91 di 171, peso 0,75, x 18,7, y 18,3, sale verso destra";
+        << "passo 91 di 171, ellisse a 90 gradi, parabola a 167,6 gradi, peso seno di 48,2 gradi, "
+           "0,75, x 18,7, y 18,3, sale verso destra";
     QTest::newRow("B: the lowest dot") << defaults << K{Qt::Key_End, Qt::Key_B} << first;
     QTest::newRow("A on the ellipse")
         << defaults << K{Qt::Key_Down, Qt::Key_A}
@@ -446,17 +466,20 @@ void PlotAccessibilityTest::drawingKeys_data()
         << "punto 2701 di 3600, angolo 270,0 gradi, x 0,0, y -10,0, scende verso destra";
     QTest::newRow("A without dots")
         << QStringList{} << K{Qt::Key_A} << "La curva intermedia non ha punti da esplorare.";
-    const QString firstJump = QStringLiteral(
-        "passo 2 di 61, peso 0,05, x 42,5, y 4,2, sale verso sinistra, salto di 16,9");
-    const QString secondJump = QStringLiteral(
-        "passo 3 di 61, peso 0,08, x 36,8, y 4,8, sale verso sinistra, salto di 5,8");
+    const QString firstJump =
+        QStringLiteral("passo 2 di 61, ellisse a 1 gradi, parabola a 9,9 gradi, peso seno di 3,0 "
+                       "gradi, 0,05, x 42,5, y 4,2, sale verso sinistra, salto di 16,9");
+    const QString secondJump =
+        QStringLiteral("passo 3 di 61, ellisse a 2 gradi, parabola a 14,8 gradi, peso seno di 4,5 "
+                       "gradi, 0,08, x 36,8, y 4,8, sale verso sinistra, salto di 5,8");
     QTest::newRow("N from the start: the first jump") << jumps << K{Qt::Key_N} << firstJump;
     QTest::newRow("N twice: the next jump") << jumps << K{Qt::Key_N, Qt::Key_N} << secondJump;
     QTest::newRow("N past the last jump")
         << jumps << K{Qt::Key_N, Qt::Key_N, Qt::Key_N} << "nessun salto più avanti";
     QTest::newRow("N past the last jump stays on it")
         << jumps << K{Qt::Key_N, Qt::Key_N, Qt::Key_N, Qt::Key_Right}
-        << "passo 4 di 61, peso 0,10, x 33,9, y 5,5, sale verso sinistra";
+        << "passo 4 di 61, ellisse a 3 gradi, parabola a 19,8 gradi, peso seno di 6,0 gradi, 0,10, "
+           "x 33,9, y 5,5, sale verso sinistra";
     QTest::newRow("shift N from the end: the last jump")
         << jumps << K{Qt::Key_End, shiftN} << secondJump;
     QTest::newRow("shift N twice from the end")
@@ -478,28 +501,33 @@ void PlotAccessibilityTest::drawingKeys_data()
     // I walks to where the walked curve meets another conic. The defaults' blend curve ends
     // on its parabola; the run 25 x 8 crosses its parabola twice and ends on it.
     const QKeyCombination shiftI = Qt::ShiftModifier | Qt::Key_I;
-    const QString endsOnTheParabola = QStringLiteral(
-        "passo 171 di 171, peso 1,00, x 27,4, y 13,0, scende verso destra, ultimo punto, "
-        "incontro con la parabola");
+    const QString endsOnTheParabola =
+        QStringLiteral("passo 171 di 171, ellisse a 170 gradi, parabola a 250,0 gradi, peso seno "
+                       "di 90,5 gradi, 1,00, x 27,4, y 13,0, scende verso destra, ultimo punto, "
+                       "incontro con la parabola");
     QTest::newRow("I: the blend curve meets its parabola at its last dot")
         << defaults << K{Qt::Key_I} << endsOnTheParabola;
     QTest::newRow("I past the last meeting")
         << defaults << K{Qt::Key_I, Qt::Key_I} << "nessun incontro più avanti";
     QTest::newRow("I past the last meeting stays on it")
         << defaults << K{Qt::Key_I, Qt::Key_I, Qt::Key_Left}
-        << "passo 170 di 171, peso 1,00, x 27,4, y 13,1, scende verso destra";
+        << "passo 170 di 171, ellisse a 169 gradi, parabola a 249,0 gradi, peso seno di 90,0 "
+           "gradi, 1,00, x 27,4, y 13,1, scende verso destra";
     QTest::newRow("shift I from the meeting at the last dot")
         << defaults << K{Qt::Key_I, shiftI} << "nessun incontro più indietro";
     QTest::newRow("shift I on no dot") << defaults << K{shiftI} << "nessun incontro più indietro";
     QTest::newRow("I from the last but one dot")
         << defaults << K{Qt::Key_End, Qt::Key_Left, Qt::Key_I} << endsOnTheParabola;
     // The first crossing, x 54,0, y 3,7, lies on the long step from the first dot, nearer it.
-    const QString firstCrossing = QStringLiteral(
-        "passo 1 di 61, peso 0,03, x 59,4, y 3,5, primo punto, incontro con la parabola");
+    const QString firstCrossing =
+        QStringLiteral("passo 1 di 61, ellisse a 0 gradi, parabola a 5,0 gradi, peso seno di 1,5 "
+                       "gradi, 0,03, x 59,4, y 3,5, primo punto, incontro con la parabola");
     const QString secondCrossing = QStringLiteral(
-        "passo 60 di 61, peso 1,00, x 33,7, y 12,1, scende verso destra, incontro con la parabola");
+        "passo 60 di 61, ellisse a 59 gradi, parabola a 295,1 gradi, peso seno di 90,0 gradi, "
+        "1,00, x 33,7, y 12,1, scende verso destra, incontro con la parabola");
     const QString lastOnIt =
-        QStringLiteral("passo 61 di 61, peso 1,00, x 35,0, y 11,3, scende verso destra, ultimo "
+        QStringLiteral("passo 61 di 61, ellisse a 60 gradi, parabola a 300,0 gradi, peso seno di "
+                       "91,5 gradi, 1,00, x 35,0, y 11,3, scende verso destra, ultimo "
                        "punto, incontro con la parabola");
     QTest::newRow("I: the first of three meetings") << jumps << K{Qt::Key_I} << firstCrossing;
     QTest::newRow("I twice: the second") << jumps << K{Qt::Key_I, Qt::Key_I} << secondCrossing;
@@ -625,7 +653,8 @@ void PlotAccessibilityTest::wording_data()
         << defaults << K{Qt::Key_V, Qt::Key_V} << "livello breve";
     QTest::newRow("V, then a dot in full")
         << defaults << K{Qt::Key_V, Qt::Key_Right}
-        << "passo 1 di 171, peso 0,01, x 15,2, y 0,3, primo punto";
+        << "passo 1 di 171, ellisse a 0 gradi, parabola a 75,0 gradi, peso seno di 0,5 gradi, "
+           "0,01, x 15,2, y 0,3, primo punto";
     QTest::newRow("V, then the parabola's dot in full")
         << defaults << K{Qt::Key_V, Qt::Key_Up, Qt::Key_Right}
         << "punto 1 di 2899, angolo 35,1 gradi, x 75,0, y 51,6, primo punto";
@@ -662,7 +691,8 @@ void PlotAccessibilityTest::wordingIsKept()
         HeardPlot fixture;
         fixture.run(QStringLiteral("AVANTI"));
         QCOMPARE(fixture.heard({Qt::Key_Right}),
-                 QStringLiteral("passo 1 di 171, peso 0,01, x 15,2, y 0,3, primo punto"));
+                 QStringLiteral("passo 1 di 171, ellisse a 0 gradi, parabola a 75,0 gradi, peso "
+                                "seno di 0,5 gradi, 0,01, x 15,2, y 0,3, primo punto"));
         QCOMPARE(fixture.heard({Qt::Key_V}), QStringLiteral("livello breve"));
     }
     HeardPlot fixture;

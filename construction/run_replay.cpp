@@ -1,0 +1,63 @@
+#include "construction/run_replay.h"
+
+#include <utility>
+
+namespace velmora::plot {
+
+std::optional<RunReplay> RunReplay::make(QSize area, qreal devicePixelRatio, QRgb background,
+                                         const std::vector<PlotRecord>& before,
+                                         const BlendRecord& run, const KeepGoing& keepGoing)
+{
+    Surface surface(area, devicePixelRatio);
+    surface.setBackground(background);
+    if (!drawAgain(surface, before, keepGoing))
+        return std::nullopt;
+    return RunReplay(std::move(surface), run);
+}
+
+RunReplay::RunReplay(Surface surface, BlendRecord run)
+    : m_surface(std::move(surface)), m_run(std::move(run)), m_colour(m_run.firstColour)
+{
+    m_surface.begin(m_run.state);
+    m_beforeState = m_surface.drawingState();
+    m_before = m_surface.image();
+}
+
+void RunReplay::showDots(std::uint64_t dots)
+{
+    dots = std::min(dots, this->dots());
+    if (dots < m_shown) {
+        m_surface.restore(m_before);
+        m_surface.begin(m_run.state);
+        m_shown = 0;
+        m_next = {};
+        m_colour = m_run.firstColour;
+    }
+    if (dots > m_shown)
+        drawOn(dots);
+}
+
+void RunReplay::drawOn(std::uint64_t dots)
+{
+    const double steps = static_cast<double>(m_run.steps);
+    std::uint64_t drawn = m_shown;
+    double stoppedAt = steps;
+    const auto visit = [&](const BlendStep& step) {
+        if (step.k >= steps)
+            return false;
+        if (step.end == StepEnd::Drawn) {
+            if (drawn == dots) {
+                stoppedAt = step.k;
+                return false;
+            }
+            ++drawn;
+        }
+        return true;
+    };
+    drawBlendRunFrom(m_surface, m_run.constants, m_run.frame, m_run.levelLines, m_colour, m_next,
+                     visit);
+    m_shown = drawn;
+    m_next = {stoppedAt, drawn};
+}
+
+} // namespace velmora::plot

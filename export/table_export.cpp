@@ -1,0 +1,174 @@
+#include "export/table_export.h"
+
+#include "export/save_dialog.h"
+#include "figure/save_file.h"
+#include "messages/message_box.h"
+#include "screen_reader/announcer.h"
+#include "shell/long_run.h"
+#include "shell/program_settings.h"
+#include "table/run_table.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+#include <utility>
+
+namespace velmora {
+
+namespace {
+
+// The folder is the one the image's save dialog keeps, so that a table goes where the
+// figure went; the type is the table's own.
+constexpr auto kFolderKey = "save/folder";
+constexpr auto kTypeKey = "table/type";
+
+struct TableType {
+    const char* filter;
+    TableConvention convention;
+};
+
+// The Italian table first: the type a first export offers.
+constexpr std::array<TableType, 2> kTypes = {{
+    {"Tabella CSV per foglio di calcolo in italiano (*.csv)", TableConvention::Italian},
+    {"Tabella CSV con punto decimale (*.csv)", TableConvention::English},
+}};
+
+std::size_t typeIndexOf(const QString& filter)
+{
+    for (std::size_t i = 0; i < kTypes.size(); ++i)
+        if (filter == QLatin1String(kTypes[i].filter))
+            return i;
+    return 0;
+}
+
+struct TableChoice {
+    QString fileName;
+    TableConvention convention;
+};
+
+QString withSuffix(const QString& name)
+{
+    return name.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)
+               ? name
+               : name + QStringLiteral(".csv");
+}
+
+std::optional<TableChoice> askWhereToSaveTable(QWidget* window, const QString& name)
+{
+    QFileDialog dialog(window, QStringLiteral("Esporta tabella dei punti"));
+    // The toolkit's own dialog, in Italian with the rest of the program.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const TableType& type : kTypes)
+        filters << QLatin1String(type.filter);
+    dialog.setNameFilters(filters);
+    ProgramSettings settings;
+    dialog.selectNameFilter(
+        filters[qsizetype(typeIndexOf(settings.value(QLatin1String(kTypeKey)).toString()))]);
+    // A name typed without an extension takes the table's.
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.setDirectory(lastSaveFolder());
+    dialog.selectFile(withSuffix(name));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    TableChoice choice{dialog.selectedFiles().constFirst(),
+                       kTypes[typeIndexOf(dialog.selectedNameFilter())].convention};
+    settings.setValue(QLatin1String(kFolderKey), QFileInfo(choice.fileName).absolutePath());
+    settings.setValue(QLatin1String(kTypeKey), dialog.selectedNameFilter());
+    return choice;
+}
+
+// News that waits for its window to be the active one again, after the dialog that was
+// over it: a screen reader reads the window's focus as it comes back, and would speak that
+// over news told before.
+class WaitingNews final : public QObject {
+public:
+    WaitingNews(QWidget* window, Announcer& announcer, QString news)
+        : QObject(window), m_announcer(announcer), m_news(std::move(news))
+    {
+        if (window->isActiveWindow())
+            tell();
+        else
+            window->installEventFilter(this);
+    }
+
+    // A confirmation still waiting belongs to an earlier export.
+    static void dropFrom(QWidget* window)
+    {
+        // A copy: each deletion takes a child off the window's own list.
+        const QObjectList children = window->children();
+        for (QObject* child : children)
+            if (auto* waiting = dynamic_cast<WaitingNews*>(child))
+                delete waiting;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowActivate) {
+            watched->removeEventFilter(this);
+            tell();
+        }
+        return false;
+    }
+
+private:
+    // After the events of the activation, with which the focus comes back.
+    void tell()
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_announcer.announce(m_news);
+                deleteLater();
+            },
+            Qt::QueuedConnection);
+    }
+
+    Announcer& m_announcer;
+    QString m_news;
+};
+
+} // namespace
+
+void exportRunTable(QWidget* window, ActivationTracker& activation, Announcer& announcer,
+                    const plot::BlendRecord& run, const QString& name)
+{
+    QWidget* const top = window->window();
+    WaitingNews::dropFrom(top);
+    const std::optional<TableChoice> choice = askWhereToSaveTable(top, name);
+    if (!choice)
+        return;
+    QString reason;
+    bool cancelled = false;
+    {
+        // The progress dialog goes before a message box comes up.
+        LongRun progress(top, activation);
+        reason =
+            saveRunTable(run, choice->fileName, choice->convention, [&](double done, double total) {
+                return progress.keepGoing(done, total);
+            });
+        cancelled = progress.cancelled();
+    }
+    if (cancelled)
+        return;
+    if (!reason.isEmpty()) {
+        MsgBox(saveFailedMessage(choice->fileName, reason));
+        return;
+    }
+    new WaitingNews(top, announcer, tableSavedMessage(choice->fileName));
+}
+
+QString tableSavedMessage(const QString& fileName)
+{
+    return QStringLiteral("Tabella salvata: %1 %2")
+        .arg(QFileInfo(fileName).fileName(), inFolderWords(fileName));
+}
+
+} // namespace velmora

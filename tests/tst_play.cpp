@@ -1,0 +1,165 @@
+// The construction of the plot's last run, shown for a chosen dot and played, through the
+// real window: the play's time is a clock the test holds, so no verdict waits on the machine.
+
+#include "export_support.h"
+#include "plot/construction_player.h"
+#include "shell/program_settings.h"
+
+#include <QMouseEvent>
+
+using namespace velmora;
+using velmora::test::ProgramAtPlot;
+
+namespace {
+
+// The program's clock, set by the test: the play reads it at every frame. Made after the
+// program's fixture, whose own clock it stands in for.
+class SetClock {
+public:
+    SetClock()
+        : m_previous(LongRun::setProgramWorld({[this] { return now; },
+                                               [] { QCoreApplication::processEvents(); },
+                                               [] { return false; }, [] { return false; }}))
+    {
+    }
+    ~SetClock() { LongRun::setProgramWorld(std::move(m_previous)); }
+    SetClock(const SetClock&) = delete;
+    SetClock& operator=(const SetClock&) = delete;
+    void seconds(double s) { now = static_cast<std::int64_t>(s * 1e9); }
+    std::int64_t now = 1;
+
+private:
+    LongRun::World m_previous;
+};
+
+void press(QWidget& area, Qt::Key key)
+{
+    QTest::keyClick(&area, key);
+}
+
+} // namespace
+
+class PlayTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ProgramSettings().remove(QStringLiteral("construction")); }
+    void playsAndLeavesTheFigureAsItWas_data();
+    void playsAndLeavesTheFigureAsItWas();
+    void pauseStepAndSpeed();
+    void clickShowsTheNearestDot_data();
+    void clickShowsTheNearestDot();
+};
+
+void PlayTest::playsAndLeavesTheFigureAsItWas_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Escape halfway") << QStringLiteral("escape");
+    QTest::newRow("played to the end") << QStringLiteral("end");
+    QTest::newRow("a button pressed while it plays") << QStringLiteral("button");
+}
+
+void PlayTest::playsAndLeavesTheFigureAsItWas()
+{
+    QFETCH(QString, how);
+    ProgramAtPlot atPlot; // with a clock that stands still, which the test's replaces
+    SetClock clock;
+    Form4& form4 = atPlot.program.form4();
+    DrawingArea& area = ProgramAtPlot::drawingOf(form4);
+    const QImage figure = area.surface().image();
+    area.setFocus();
+    ConstructionPlayer& player = form4.construction();
+    clock.seconds(10);
+    press(area, Qt::Key_Space);
+    QVERIFY(player.playing());
+    QCOMPARE(player.speed(), 5.0); // the default, 20 a second, beyond the ladder of 171 dots
+    // At 5 dots a second, 3 s in: the first dot and 15 more.
+    clock.seconds(13);
+    player.tick();
+    QCOMPARE(player.shown(), 16ull);
+    QVERIFY(&area.shown() != &area.surface());
+    QVERIFY(area.shown().image() != figure);
+    QVERIFY(area.overlay().has_value());
+    QVERIFY(
+        area.overlay()->caption.startsWith(QStringLiteral("passo 16 di 171 · ellisse a 15° · ")));
+    if (how == QLatin1String("escape")) {
+        press(area, Qt::Key_Escape);
+    } else if (how == QLatin1String("end")) {
+        clock.seconds(10 + 171 / 5.0 + 0.25);
+        player.tick();
+    } else {
+        form4.findChild<CommandButton*>(QStringLiteral("Command1"))->setFocus();
+        QTest::keyClick(form4.findChild<CommandButton*>(QStringLiteral("Command1")), Qt::Key_Tab);
+    }
+    QVERIFY(!player.playing());
+    QCOMPARE(&area.shown(), &area.surface());
+    QVERIFY(!area.overlay());
+    QCOMPARE(area.surface().image(), figure);
+}
+
+void PlayTest::pauseStepAndSpeed()
+{
+    ProgramAtPlot atPlot; // with a clock that stands still, which the test's replaces
+    SetClock clock;
+    Form4& form4 = atPlot.program.form4();
+    DrawingArea& area = ProgramAtPlot::drawingOf(form4);
+    area.setFocus();
+    ConstructionPlayer& player = form4.construction();
+    press(area, Qt::Key_Space);
+    clock.seconds(2);
+    player.tick();
+    QCOMPARE(player.shown(), 10ull);
+    press(area, Qt::Key_Space); // pause
+    clock.seconds(50);
+    player.tick();
+    QCOMPARE(player.shown(), 10ull);
+    press(area, Qt::Key_Right);
+    press(area, Qt::Key_Right);
+    press(area, Qt::Key_Left);
+    QCOMPARE(player.shown(), 11ull);
+    QVERIFY(area.overlay()->caption.contains(QStringLiteral("in pausa")));
+    press(area, Qt::Key_Minus); // 2 a second
+    QCOMPARE(player.speed(), 2.0);
+    press(area, Qt::Key_Space); // on again from dot 11
+    clock.seconds(52);
+    player.tick();
+    QCOMPARE(player.shown(), 15ull);
+    QVERIFY(area.overlay()->caption.endsWith(QStringLiteral("2 passi al secondo")));
+    // The speed is kept for the next play.
+    QCOMPARE(ProgramSettings().value(QStringLiteral("construction/stepsPerSecond")).toDouble(),
+             2.0);
+}
+
+void PlayTest::clickShowsTheNearestDot_data()
+{
+    QTest::addColumn<QPointF>("offset");
+    QTest::addColumn<bool>("picked");
+    QTest::newRow("on the dot") << QPointF(0, 0) << true;
+    QTest::newRow("three pixels beside it") << QPointF(3, 0) << true;
+    QTest::newRow("far from the curve") << QPointF(0, 40) << false;
+}
+
+void PlayTest::clickShowsTheNearestDot()
+{
+    QFETCH(QPointF, offset);
+    QFETCH(bool, picked);
+    ProgramAtPlot atPlot;
+    Form4& form4 = atPlot.program.form4();
+    DrawingArea& area = ProgramAtPlot::drawingOf(form4);
+    // The third dot of the defaults, where the drawing set it: the first dots lie a few
+    // pixels apart, and the curve rises there, so a click beside it is nearest to it.
+    const plot::CurveTrack& track = form4.walkedTrack();
+    const plot::Position drawn = track.frame().toDrawing(track.dot(2).at);
+    const UserScale& scale = area.surface().scale();
+    const QPointF at((std::floor(drawn.x * scale.xFactor()) + 0.5),
+                     (std::floor(drawn.y * scale.yFactor()) + 0.5));
+    QTest::mouseClick(&area, Qt::LeftButton, {}, (at + offset).toPoint());
+    QCOMPARE(area.overlay().has_value(), picked);
+    if (picked) {
+        QVERIFY(area.hasFocus() || !QGuiApplication::focusWindow());
+        QVERIFY(
+            area.overlay()->caption.startsWith(QStringLiteral("passo 3 di 171 · ellisse a 2° · ")));
+    }
+}
+
+QTEST_MAIN(PlayTest)
+#include "tst_play.moc"
