@@ -1,5 +1,6 @@
 #include "plot/form4.h"
 
+#include "export/animation_export.h"
 #include "export/figure_menu.h"
 #include "export/table_export.h"
 #include "figure/vector_sink.h"
@@ -88,6 +89,19 @@ void Form4::addFigureMenu()
     addConstructionMenu(*menu->menu());
 }
 
+void Form4::exportConstruction()
+{
+    const plot::BlendRecord* run = m_description.lastRun();
+    std::optional<std::vector<plot::PlotRecord>> before = m_description.drawnBeforeLastRun();
+    if (!run || !before)
+        return m_announcer.announce(QStringLiteral("nessuna costruzione da esportare"));
+    m_keys->construction().stop();
+    exportAnimation(this, navigation().activation(), m_announcer,
+                    {std::move(*before), *run, surface().areaSize(), surface().devicePixelRatio(),
+                     m_keys->construction().speed(), m_drawing->font()},
+                    runName());
+}
+
 QString Form4::runName() const
 {
     // Described apart by the BETA0 of the last run: grafico-BETA0-1000000.
@@ -105,6 +119,7 @@ void Form4::addConstructionMenu(QMenu& menu)
     QAction* faster = menu.addAction(QStringLiteral("Costruzione più veloce\t+"));
     QAction* slower = menu.addAction(QStringLiteral("Costruzione più lenta\t-"));
     menu.addSeparator();
+    QAction* animation = menu.addAction(QStringLiteral("Esporta animazione..."));
     QAction* table = menu.addAction(QStringLiteral("Esporta tabella dei punti..."));
     connect(play, &QAction::triggered, this, [this] { m_keys->construction().play(); });
     connect(faster, &QAction::triggered, this, [this] { m_keys->construction().changeSpeed(1); });
@@ -113,10 +128,11 @@ void Form4::addConstructionMenu(QMenu& menu)
         if (const plot::BlendRecord* run = m_description.lastRun())
             exportRunTable(this, navigation().activation(), m_announcer, *run, runName());
     });
+    connect(animation, &QAction::triggered, this, [this] { exportConstruction(); });
     // Offered only while there is a run to play and to write.
-    connect(&menu, &QMenu::aboutToShow, this, [this, play, faster, slower, table] {
+    connect(&menu, &QMenu::aboutToShow, this, [this, play, faster, slower, animation, table] {
         const bool run = m_description.lastRun() != nullptr;
-        for (QAction* action : {play, faster, slower, table})
+        for (QAction* action : {play, faster, slower, animation, table})
             action->setEnabled(run);
     });
 }

@@ -48,6 +48,8 @@ public:
     // The curve the walk goes along: the last blend run, or the last activation's ellipse
     // or parabola.
     const plot::CurveTrack& walkedTrack() const { return m_keys->walkedTrack(); }
+    // What the drawing holds since its last clear.
+    const plot::PlotDescription& description() const { return m_description; }
     // The last run built again dot by dot.
     ConstructionPlayer& construction() { return m_keys->construction(); }
 
@@ -61,6 +63,8 @@ private:
     // The construction's commands on the same menu: played, faster, slower, and the run's
     // table and animation exported.
     void addConstructionMenu(QMenu& menu);
+    // "Esporta animazione...": the last run's construction as an animated picture.
+    void exportConstruction();
     // The name files of the figure are offered under.
     QString runName() const;
     // The commands, the captions and the fields of O', in focus order.

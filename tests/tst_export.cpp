@@ -693,6 +693,7 @@ void ExportTest::menuOnTheDrawing()
                                    QStringLiteral("Riproduci la costruzione\tSpazio\t"),
                                    QStringLiteral("Costruzione più veloce\t+\t"),
                                    QStringLiteral("Costruzione più lenta\t-\t"),
+                                   QStringLiteral("Esporta animazione...\t"),
                                    QStringLiteral("Esporta tabella dei punti...\t")}));
     // The mouse's menu where it was pressed, the keyboard's in the middle of the drawing.
     const QPoint expected = how == QLatin1String("mouse") ? area.mapToGlobal(at)

@@ -5,6 +5,10 @@
 #include "plot/construction_player.h"
 #include "shell/program_settings.h"
 
+#include "export/animation_export.h"
+
+#include <QBuffer>
+#include <QImageReader>
 #include <QMouseEvent>
 
 using namespace velmora;
@@ -32,6 +36,10 @@ private:
     LongRun::World m_previous;
 };
 
+const QRgb kSixteen[] = {0xff000000, 0xff800000, 0xff008000, 0xff808000, 0xff000080, 0xff800080,
+                         0xff008080, 0xffc0c0c0, 0xff808080, 0xffff0000, 0xff00ff00, 0xffffff00,
+                         0xff0000ff, 0xffff00ff, 0xff00ffff, 0xffffffff};
+
 void press(QWidget& area, Qt::Key key)
 {
     QTest::keyClick(&area, key);
@@ -48,6 +56,8 @@ private slots:
     void pauseStepAndSpeed();
     void clickShowsTheNearestDot_data();
     void clickShowsTheNearestDot();
+    void animationReadBack_data();
+    void animationReadBack();
 };
 
 void PlayTest::playsAndLeavesTheFigureAsItWas_data()
@@ -159,6 +169,81 @@ void PlayTest::clickShowsTheNearestDot()
         QVERIFY(
             area.overlay()->caption.startsWith(QStringLiteral("passo 3 di 171 · ellisse a 2° · ")));
     }
+}
+
+void PlayTest::animationReadBack_data()
+{
+    QTest::addColumn<QString>("beta0");
+    QTest::addColumn<bool>("half");
+    QTest::addColumn<int>("frames");
+    // The figure before, a frame a dot, the figure after.
+    QTest::newRow("the defaults") << QStringLiteral("170") << false << 173;
+    QTest::newRow("the defaults at half the size") << QStringLiteral("170") << true << 173;
+    // Ten thousand dots in 298 even strides.
+    QTest::newRow("a long run, sampled") << QStringLiteral("9999") << true << 300;
+}
+
+void PlayTest::animationReadBack()
+{
+    QFETCH(QString, beta0);
+    QFETCH(bool, half);
+    QFETCH(int, frames);
+    ProgramAtPlot atPlot(beta0, QSize(640, 480));
+    Form4& form4 = atPlot.program.form4();
+    DrawingArea& area = ProgramAtPlot::drawingOf(form4);
+    AnimationRequest request;
+    request.area = area.surface().areaSize();
+    request.devicePixelRatio = 1;
+    request.stepsPerSecond = 20;
+    request.half = half;
+    request.font = area.font();
+    std::optional<std::vector<plot::PlotRecord>> before = form4.description().drawnBeforeLastRun();
+    QVERIFY(before);
+    request.before = *before;
+    request.run = *form4.description().lastRun();
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QCOMPARE(writeAnimation(buffer, request, [](double, double) { return true; }), QString());
+    buffer.close();
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QImageReader reader(&buffer, "gif");
+    QVERIFY(reader.canRead());
+    std::vector<QImage> read;
+    std::vector<int> delays;
+    while (reader.canRead()) {
+        read.push_back(reader.read().convertToFormat(QImage::Format_RGB32));
+        delays.push_back(reader.nextImageDelay());
+    }
+    QCOMPARE(int(read.size()), frames);
+    const QSize size = half ? request.area / 2 : request.area;
+    QCOMPARE(read.front().size(), size);
+    // Every pixel one of the sixteen colours: nothing smoothed.
+    QSet<QRgb> colours;
+    for (const QImage& image : read)
+        for (int y = 0; y < image.height(); y += 3)
+            for (int x = 0; x < image.width(); ++x)
+                colours.insert(image.pixel(x, y));
+    for (QRgb colour : colours)
+        QVERIFY2(std::find_if(std::begin(kSixteen), std::end(kSixteen),
+                              [&](QRgb c) { return c == colour; }) != std::end(kSixteen),
+                 qPrintable(QString::number(colour, 16)));
+    // The last frame is the figure after the run, drawn for the file on white; at the
+    // drawing's own size it is the window's figure with white for its grey.
+    if (!half) {
+        QImage expected = area.surface().image().copy(QRect(QPoint(0, 0), size));
+        expected = expected.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                if ((expected.pixel(x, y) | 0xff000000) == 0xffefefef)
+                    expected.setPixel(x, y, 0xffffffff);
+        QCOMPARE(read.back(), expected);
+    }
+    QVERIFY(read.front() != read.back());
+    // A second on the figure before, each frame its stride at 20 dots a second (a dot, or
+    // 34 of the long run's), three seconds on the figure after; in milliseconds.
+    QCOMPARE(delays.front(), 1000);
+    QCOMPARE(delays[1], beta0 == QLatin1String("170") ? 50 : 1700);
+    QCOMPARE(delays.back(), 3000);
 }
 
 QTEST_MAIN(PlayTest)
