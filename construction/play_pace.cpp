@@ -8,13 +8,15 @@ namespace velmora::plot {
 namespace {
 
 constexpr double kSecondsForAnyRun = 60;
+// However short the run, the ladder goes this far: a short run can be seen built in a blink.
+constexpr double kFastestForAnyRun = 200;
 constexpr double kNanosecondsPerSecond = 1e9;
 
 } // namespace
 
 std::vector<double> playSpeeds(std::uint64_t dots)
 {
-    const double fastest = std::max(1.0, static_cast<double>(dots) / kSecondsForAnyRun);
+    const double fastest = std::max(kFastestForAnyRun, static_cast<double>(dots) / kSecondsForAnyRun);
     std::vector<double> speeds;
     for (double tens = 1;; tens *= 10)
         for (const double digit : {1.0, 2.0, 5.0}) {

@@ -5,8 +5,9 @@
 
 namespace velmora::plot {
 
-// The speeds a construction plays at, in steps a second: 1, 2, 5 and their tens, up to the
-// first that plays the run's dots in about a minute, so that any run can be watched whole.
+// The speeds a construction plays at, in steps a second: 1, 2, 5 and their tens, up to 200
+// or, for a long run, to the first that plays its dots in about a minute, so that any run
+// can be watched whole.
 std::vector<double> playSpeeds(std::uint64_t dots);
 // The speed of the ladder nearest to wanted, for a run of that many dots.
 double nearestSpeed(double wanted, std::uint64_t dots);

@@ -193,12 +193,16 @@ void ConstructionTest::speedsOfTheLadder_data()
 {
     QTest::addColumn<qulonglong>("dots");
     QTest::addColumn<QList<double>>("speeds");
-    QTest::newRow("the defaults' 171 dots: up to 5 a second") << 171ull << QList<double>{1, 2, 5};
-    QTest::newRow("a thousand dots") << 1000ull << QList<double>{1, 2, 5, 10, 20};
-    QTest::newRow("one dot") << 1ull << QList<double>{1};
+    QTest::newRow("the defaults' 171 dots: up to 200 a second")
+        << 171ull << QList<double>{1, 2, 5, 10, 20, 50, 100, 200};
+    QTest::newRow("one dot") << 1ull << QList<double>{1, 2, 5, 10, 20, 50, 100, 200};
+    QTest::newRow("twelve thousand dots, in a minute at 200")
+        << 12000ull << QList<double>{1, 2, 5, 10, 20, 50, 100, 200};
+    QTest::newRow("twelve thousand and one: up to 500")
+        << 12001ull << QList<double>{1, 2, 5, 10, 20, 50, 100, 200, 500};
     QTest::newRow("a million dots, in a minute at 20000")
-        << 1000001ull
-        << QList<double>{1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000};
+        << 1000001ull << QList<double>{1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000,
+                                       10000, 20000};
 }
 
 void ConstructionTest::speedsOfTheLadder()
@@ -211,7 +215,7 @@ void ConstructionTest::speedsOfTheLadder()
     QCOMPARE(nextSpeed(speeds.back(), 1, dots), speeds.back());
     QCOMPARE(nearestSpeed(3, 1000), 2.0);
     QCOMPARE(nearestSpeed(4, 1000), 5.0);
-    QCOMPARE(nearestSpeed(1e9, 1000), 20.0);
+    QCOMPARE(nearestSpeed(1e9, 1000), 200.0);
 }
 
 void ConstructionTest::playInTime()

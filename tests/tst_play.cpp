@@ -56,6 +56,8 @@ private slots:
     void pauseStepAndSpeed();
     void clickShowsTheNearestDot_data();
     void clickShowsTheNearestDot();
+    void constructionOfTheWalkedDot_data();
+    void constructionOfTheWalkedDot();
     void animationReadBack_data();
     void animationReadBack();
 };
@@ -81,9 +83,9 @@ void PlayTest::playsAndLeavesTheFigureAsItWas()
     clock.seconds(10);
     press(area, Qt::Key_Space);
     QVERIFY(player.playing());
-    QCOMPARE(player.speed(), 5.0); // the default, 20 a second, beyond the ladder of 171 dots
-    // At 5 dots a second, 3 s in: the first dot and 15 more.
-    clock.seconds(13);
+    QCOMPARE(player.speed(), 20.0); // the default: the defaults' 171 dots in under nine seconds
+    // At 20 dots a second, 0.75 s in: the first dot and 15 more.
+    clock.seconds(10.75);
     player.tick();
     QCOMPARE(player.shown(), 16ull);
     QVERIFY(&area.shown() != &area.surface());
@@ -94,7 +96,7 @@ void PlayTest::playsAndLeavesTheFigureAsItWas()
     if (how == QLatin1String("escape")) {
         press(area, Qt::Key_Escape);
     } else if (how == QLatin1String("end")) {
-        clock.seconds(10 + 171 / 5.0 + 0.25);
+        clock.seconds(10 + 171 / 20.0 + 0.05);
         player.tick();
     } else {
         form4.findChild<CommandButton*>(QStringLiteral("Command1"))->setFocus();
@@ -115,7 +117,7 @@ void PlayTest::pauseStepAndSpeed()
     area.setFocus();
     ConstructionPlayer& player = form4.construction();
     press(area, Qt::Key_Space);
-    clock.seconds(2);
+    clock.seconds(0.46);
     player.tick();
     QCOMPARE(player.shown(), 10ull);
     press(area, Qt::Key_Space); // pause
@@ -127,7 +129,9 @@ void PlayTest::pauseStepAndSpeed()
     press(area, Qt::Key_Left);
     QCOMPARE(player.shown(), 11ull);
     QVERIFY(area.overlay()->caption.contains(QStringLiteral("in pausa")));
-    press(area, Qt::Key_Minus); // 2 a second
+    press(area, Qt::Key_Minus); // 10 a second
+    press(area, Qt::Key_Minus); // 5
+    press(area, Qt::Key_Minus); // 2
     QCOMPARE(player.speed(), 2.0);
     press(area, Qt::Key_Space); // on again from dot 11
     clock.seconds(52);
@@ -169,6 +173,48 @@ void PlayTest::clickShowsTheNearestDot()
         QVERIFY(
             area.overlay()->caption.startsWith(QStringLiteral("passo 3 di 171 · ellisse a 2° · ")));
     }
+}
+
+void PlayTest::constructionOfTheWalkedDot_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("k");
+    QTest::newRow("the first dot") << QList<int>{Qt::Key_Home} << 0;
+    QTest::newRow("the highest") << QList<int>{Qt::Key_A} << 90;
+    QTest::newRow("the last") << QList<int>{Qt::Key_End} << 170;
+    QTest::newRow("six along") << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
+                                             Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}
+                               << 5;
+}
+
+void PlayTest::constructionOfTheWalkedDot()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, k);
+    ProgramAtPlot atPlot;
+    Form4& form4 = atPlot.program.form4();
+    DrawingArea& area = ProgramAtPlot::drawingOf(form4);
+    area.setFocus();
+    for (int key : keys)
+        QTest::keyClick(&area, Qt::Key(key));
+    // The run's own step, as it drew it.
+    const plot::BlendRecord& run = *form4.description().lastRun();
+    std::optional<plot::BlendStep> drawn;
+    plot::traceBlend(run.constants, run.frame, [&](const plot::BlendStep& step) {
+        if (step.k == k)
+            drawn = step;
+    });
+    QVERIFY(drawn);
+    const plot::Position ellipse = run.frame.toDrawing(drawn->ellipse);
+    const plot::Position parabola = run.frame.toDrawing(drawn->parabola);
+    const plot::Position blend = run.frame.toDrawing(drawn->blend);
+    QVERIFY(area.overlay());
+    QCOMPARE(area.overlay()->from, QPointF(ellipse.x, ellipse.y));
+    QCOMPARE(area.overlay()->to, QPointF(parabola.x, parabola.y));
+    QCOMPARE(area.overlay()->made, QPointF(blend.x, blend.y));
+    QVERIFY(area.overlay()->caption.contains(QStringLiteral(" · ellisse a %1° · ").arg(k)));
+    QTest::keyClick(&area, Qt::Key_Escape);
+    QVERIFY(!area.overlay());
 }
 
 void PlayTest::animationReadBack_data()
