@@ -63,6 +63,14 @@ const BlendRecord* PlotDescription::lastRun() const
     return lastOf<BlendRecord>(m_records.entries());
 }
 
+void PlotDescription::restore(const PlotDescription& earlier)
+{
+    const std::uint64_t changes = std::max(m_changes, earlier.m_changes) + 1;
+    *this = earlier;
+    m_changes = changes;
+    m_news = {};
+}
+
 std::optional<std::vector<PlotRecord>> PlotDescription::drawnBeforeLastRun() const
 {
     const auto& entries = m_records.entries();
@@ -157,14 +165,20 @@ QString PlotDescription::text() const
     return parts.join(QLatin1Char(' '));
 }
 
-QString PlotDescription::brief() const
+QString PlotDescription::latestName() const
 {
     const auto& entries = m_records.entries();
     if (entries.empty())
-        return text();
+        return {};
     if (const auto* run = std::get_if<BlendRecord>(&entries.back().record))
-        return briefText(QStringLiteral("Curva intermedia %1").arg(run->facts.number));
-    return briefText(QStringLiteral("Ellisse e parabola"));
+        return QStringLiteral("Curva intermedia %1").arg(run->facts.number);
+    return QStringLiteral("Ellisse e parabola");
+}
+
+QString PlotDescription::brief() const
+{
+    const QString latest = latestName();
+    return latest.isEmpty() ? text() : briefText(latest);
 }
 
 QStringList PlotDescription::summarySentences() const

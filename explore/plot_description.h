@@ -43,6 +43,10 @@ public:
     };
 
     void cleared();
+    // The drawing as an earlier copy of this account had it, with nothing new to tell; its
+    // changes still counted on, so that what was worked out for a later drawing is never
+    // taken for this one.
+    void restore(const PlotDescription& earlier);
     void curvesDrawn(const FrameRecord& curves);
     // The run is numbered here, after the runs before it since the last clear.
     void blendRunDrawn(BlendRecord run);
@@ -60,6 +64,9 @@ public:
 
     // The whole description: the history of the drawing since its last clear.
     QString text() const;
+    // The name of the latest drawing: "Curva intermedia 2", "Ellisse e parabola"; empty when
+    // there is none.
+    QString latestName() const;
     // What the drawing says as it gets the focus: the name of its latest drawing and the
     // keys.
     QString brief() const;

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -87,6 +88,7 @@ void Form4::addFigureMenu()
                                      };
                                  }});
     addConstructionMenu(*menu->menu());
+    addUndoCommands(*menu->menu());
 }
 
 void Form4::exportConstruction()
@@ -201,8 +203,134 @@ void Form4::LeggiText2()
     read(FieldReader{Text2, &OY, QStringLiteral("Asse OY non è un numero")});
 }
 
+class Form4::DrawingAction {
+public:
+    explicit DrawingAction(Form4& window) : m_window(window)
+    {
+        if (m_window.m_actionDepth++ == 0)
+            m_before = m_window.currentState();
+    }
+    ~DrawingAction()
+    {
+        if (--m_window.m_actionDepth == 0 &&
+            m_window.m_description.changes() != m_before->description.changes())
+            m_window.m_history.done(std::move(*m_before), m_window.currentState());
+    }
+    DrawingAction(const DrawingAction&) = delete;
+    DrawingAction& operator=(const DrawingAction&) = delete;
+
+private:
+    Form4& m_window;
+    std::optional<PlotState> m_before;
+};
+
+PlotState Form4::currentState() const
+{
+    return {m_description,
+            m_values.Miocolor,
+            Text1->text(),
+            Text2->text(),
+            {Va, Vb, Vc, AF0, AF1, AFn, OX, OY},
+            m_frame};
+}
+
+bool Form4::showState(const PlotState& state)
+{
+    m_keys->construction().stop();
+    Surface& s = surface();
+    const QImage kept = s.image();
+    const DrawingState keptState = s.drawingState();
+    s.Cls();
+    {
+        LongRun run(this, navigation().activation());
+        if (!plot::drawAgain(s, state.description.drawn(), [&](double done, double total) {
+                return run.keepGoing(done, total);
+            })) {
+            s.restore(kept);
+            s.begin(keptState);
+            return false;
+        }
+    }
+    m_description.restore(state.description);
+    m_values.Miocolor = state.colour;
+    Text1->setText(state.OXText);
+    Text2->setText(state.OYText);
+    Va = state.cells[0];
+    Vb = state.cells[1];
+    Vc = state.cells[2];
+    AF0 = state.cells[3];
+    AF1 = state.cells[4];
+    AFn = state.cells[5];
+    OX = state.cells[6];
+    OY = state.cells[7];
+    m_frame = state.frame;
+    m_drawing->clearMarker();
+    if (m_description.lastRun())
+        m_keys->walkLastRun();
+    else
+        m_keys->forgetWalk();
+    m_drawing->descriptionChanged();
+    return true;
+}
+
+namespace {
+
+// "Annullato: curva intermedia 2"; a clear that drew nothing is told as one.
+QString actionWords(const char* what, const plot::PlotDescription& after)
+{
+    const QString name = after.latestName();
+    return QLatin1String(what) + (name.isEmpty() ? QStringLiteral("cancellazione")
+                                                 : name.left(1).toLower() + name.mid(1));
+}
+
+} // namespace
+
+void Form4::undo()
+{
+    if (!m_history.canUndo())
+        return m_announcer.announce(QStringLiteral("niente da annullare"));
+    const QString words = actionWords("Annullato: ", m_history.undoneAction().description);
+    if (!showState(m_history.beforeUndo()))
+        return;
+    m_history.undone();
+    m_announcer.announce(words);
+}
+
+void Form4::redo()
+{
+    if (!m_history.canRedo())
+        return m_announcer.announce(QStringLiteral("niente da ripetere"));
+    const QString words = actionWords("Ripetuto: ", m_history.afterRedo().description);
+    if (!showState(m_history.afterRedo()))
+        return;
+    m_history.redone();
+    m_announcer.announce(words);
+}
+
+void Form4::addUndoCommands(QMenu& menu)
+{
+    // Window shortcuts: a text field that has the focus keeps Ctrl+Z for its own typing.
+    auto* undo = new QAction(QStringLiteral("Annulla"), this);
+    undo->setShortcut(QKeySequence::Undo);
+    auto* redo = new QAction(QStringLiteral("Ripeti"), this);
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    for (QAction* action : {undo, redo})
+        action->setShortcutContext(Qt::WindowShortcut);
+    addActions({undo, redo});
+    menu.addSeparator();
+    menu.addActions({undo, redo});
+    connect(undo, &QAction::triggered, this, [this] { this->undo(); });
+    connect(redo, &QAction::triggered, this, [this] { this->redo(); });
+    connect(&menu, &QMenu::aboutToShow, this, [this, undo, redo] {
+        undo->setEnabled(m_history.canUndo());
+        redo->setEnabled(m_history.canRedo());
+    });
+}
+
 void Form4::Form_Activate()
 {
+    const DrawingAction action(*this);
     // What it drew is told at each way out by hand: a guard that told it on leaving slowed
     // the drawing of the curves below.
     LeggiText1();
@@ -337,6 +465,7 @@ void Form4::Command1_Click()
 
 void Form4::Command2_Click()
 {
+    const DrawingAction action(*this);
     m_keys->construction().stop();
     surface().Cls();
     m_drawing->clearMarker();
@@ -352,6 +481,7 @@ void Form4::Command3_Click()
 
 void Form4::Command4_Click()
 {
+    const DrawingAction action(*this);
     CALCOLA();
     tellNews();
 }

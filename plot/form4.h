@@ -6,6 +6,7 @@
 #include "explore/meetings.h"
 #include "explore/plot_description.h"
 #include "palette/palette.h"
+#include "plot/drawing_history.h"
 #include "plot/plot_keys.h"
 #include "screen_reader/announcer.h"
 #include "shell/form_window.h"
@@ -45,6 +46,11 @@ public:
     void LeggiText2();
     void CALCOLA();
 
+    // Ctrl+Z: the last drawing action undone, the figure, the colour index and the history as
+    // they were before it; Ctrl+Shift+Z and Ctrl+Y: redone. Each is said once.
+    void undo();
+    void redo();
+
     // The curve the walk goes along: the last blend run, or the last activation's ellipse
     // or parabola.
     const plot::CurveTrack& walkedTrack() const { return m_keys->walkedTrack(); }
@@ -65,6 +71,14 @@ private:
     void addConstructionMenu(QMenu& menu);
     // "Esporta animazione...": the last run's construction as an animated picture.
     void exportConstruction();
+    // A drawing action of the window (an activation, a clear, a run with level lines) from
+    // its start to its end, for undo: the outermost one alone is recorded.
+    class DrawingAction;
+    PlotState currentState() const;
+    // The figure drawn again from a state's records, and the window's state as it says; false,
+    // and everything as it was, when its progress dialog was cancelled.
+    bool showState(const PlotState& state);
+    void addUndoCommands(QMenu& menu);
     // The name files of the figure are offered under.
     QString runName() const;
     // The commands, the captions and the fields of O', in focus order.
@@ -102,6 +116,8 @@ private:
     double E1 = 0, EDIF = 0, DIF = 0;
 
     Announcer m_announcer;
+    DrawingHistory m_history;
+    int m_actionDepth = 0;
     // What is on the drawing since its last clear: drawn again for a file, told to a
     // screen reader, walked along.
     plot::PlotDescription m_description;

@@ -687,14 +687,16 @@ void ExportTest::menuOnTheDrawing()
                            action->shortcut().toString(QKeySequence::PortableText);
     // The figure's commands with their shortcuts, then the construction's with the drawing's
     // own keys named beside them.
-    QCOMPARE(entries, (QStringList{QStringLiteral("Salva immagine...\tCtrl+S"),
-                                   QStringLiteral("Copia immagine\tCtrl+C"),
-                                   QStringLiteral("Stampa...\tCtrl+P"),
-                                   QStringLiteral("Riproduci la costruzione\tSpazio\t"),
-                                   QStringLiteral("Costruzione più veloce\t+\t"),
-                                   QStringLiteral("Costruzione più lenta\t-\t"),
-                                   QStringLiteral("Esporta animazione...\t"),
-                                   QStringLiteral("Esporta tabella dei punti...\t")}));
+    QCOMPARE(
+        entries,
+        (QStringList{QStringLiteral("Salva immagine...\tCtrl+S"),
+                     QStringLiteral("Copia immagine\tCtrl+C"), QStringLiteral("Stampa...\tCtrl+P"),
+                     QStringLiteral("Riproduci la costruzione\tSpazio\t"),
+                     QStringLiteral("Costruzione più veloce\t+\t"),
+                     QStringLiteral("Costruzione più lenta\t-\t"),
+                     QStringLiteral("Esporta animazione...\t"),
+                     QStringLiteral("Esporta tabella dei punti...\t"),
+                     QStringLiteral("Annulla\tCtrl+Z"), QStringLiteral("Ripeti\tCtrl+Shift+Z")}));
     // The mouse's menu where it was pressed, the keyboard's in the middle of the drawing.
     const QPoint expected = how == QLatin1String("mouse") ? area.mapToGlobal(at)
                                                           : area.mapToGlobal(area.rect().center());

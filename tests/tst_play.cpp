@@ -2,8 +2,12 @@
 // real window: the play's time is a clock the test holds, so no verdict waits on the machine.
 
 #include "export_support.h"
+
 #include "plot/construction_player.h"
+#include "screen_reader/accessibility.h"
+#include "shell/application.h"
 #include "shell/program_settings.h"
+#include <QTemporaryDir>
 
 #include "export/animation_export.h"
 
@@ -49,7 +53,9 @@ void press(QWidget& area, Qt::Key key)
 
 class PlayTest : public QObject {
     Q_OBJECT
+    QTemporaryDir m_home;
 private slots:
+    void initTestCase();
     void init() { ProgramSettings().remove(QStringLiteral("construction")); }
     void playsAndLeavesTheFigureAsItWas_data();
     void playsAndLeavesTheFigureAsItWas();
@@ -290,6 +296,15 @@ void PlayTest::animationReadBack()
     QCOMPARE(delays.front(), 1000);
     QCOMPARE(delays[1], beta0 == QLatin1String("170") ? 50 : 1700);
     QCOMPARE(delays.back(), 3000);
+}
+
+void PlayTest::initTestCase()
+{
+    // The program's settings in a folder of the test's, never the user's.
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral(".config"))));
+    setUpApplication(*qApp);
+    installAccessibility();
 }
 
 QTEST_MAIN(PlayTest)
