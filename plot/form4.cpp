@@ -353,6 +353,13 @@ void Form4::Form_Activate()
         if (!copy->isNumber())
             return tellNews();
 
+    drawFrame();
+    CALCOLA();
+    tellNews();
+}
+
+void Form4::drawFrame()
+{
     m_keys->construction().stop();
     m_drawing->clearMarker();
     Surface& s = surface();
@@ -364,9 +371,6 @@ void Form4::Form_Activate()
                                       *OX.value(), *OY.value(), P1};
     plot::drawCurves(s, curves, frame, m_values.Miocolor);
     m_description.curvesDrawn({state, m_values.Incr, curves, m_values.Miocolor});
-
-    CALCOLA();
-    tellNews();
 }
 
 std::optional<plot::BlendConstants> Form4::blendConstants() const
@@ -383,6 +387,11 @@ std::optional<plot::BlendConstants> Form4::blendConstants() const
 
 void Form4::CALCOLA()
 {
+    drawRun(Command4->Value(), std::nullopt);
+}
+
+void Form4::drawRun(bool levelLines, std::optional<std::uint64_t> stepsTaken)
+{
     std::int16_t& Miocolor = m_values.Miocolor;
     Miocolor = nextColour(Miocolor);
     // After a refused O' or a refused entry there is no curve to compute; nothing is drawn
@@ -395,7 +404,6 @@ void Form4::CALCOLA()
     EDIF = constants->EDIF();
     DIF = constants->DIF();
     const plot::PlotFrame frame = *m_frame;
-    const bool levelLines = Command4->Value();
     m_keys->construction().stop();
     Surface& s = surface();
     m_drawing->clearMarker();
@@ -413,15 +421,23 @@ void Form4::CALCOLA()
             drawn.skipped(at.k);
         return true;
     };
+    // A run of a lesson that was cancelled ends where it ended then.
+    const double stop = stepsTaken ? static_cast<double>(*stepsTaken) : 0;
     const plot::BlendDrawn end =
-        plot::drawBlendRun(s, *constants, frame, levelLines, Miocolor, step);
+        stepsTaken
+            ? plot::drawBlendRun(s, *constants, frame, levelLines, Miocolor,
+                                 [&](const plot::BlendStep& at) { return at.k < stop && step(at); })
+            : plot::drawBlendRun(s, *constants, frame, levelLines, Miocolor, step);
     E1 = end.end.E1;
     drawn.finish(end.end.steps);
     // Described in the colours of the run's last dot and line: the index wraps after a run's
     // first dot, so every later dot and every line has the colour of the index it ends on.
     const std::uint64_t dots = drawn.count();
+    // Fewer steps than 0 to BETA0: cancelled now, or when the lesson's run was drawn.
+    const bool cut =
+        run.cancelled() || (stepsTaken && static_cast<double>(*stepsTaken) <= constants->AF0);
     const plot::RunFacts facts{dots <= 1 ? firstColour + 1 : Miocolor + 1, dots, end.levelLines,
-                               Miocolor + 2, run.cancelled()};
+                               Miocolor + 2, cut};
     m_description.blendRunDrawn({state, *constants, frame, levelLines, firstColour, end.end.steps,
                                  facts, std::move(drawn)});
     m_keys->walkLastRun();

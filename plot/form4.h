@@ -71,6 +71,11 @@ private:
     void addConstructionMenu(QMenu& menu);
     // "Esporta animazione...": the last run's construction as an animated picture.
     void exportConstruction();
+    // The axes, the ellipse and the parabola of the constants the window holds.
+    void drawFrame();
+    // CALCOLA's blend run, with level lines or not; a run that stopped after stepsTaken steps
+    // ends there again, as it did.
+    void drawRun(bool levelLines, std::optional<std::uint64_t> stepsTaken);
     // A drawing action of the window (an activation, a clear, a run with level lines) from
     // its start to its end, for undo: the outermost one alone is recorded.
     class DrawingAction;
