@@ -14,7 +14,8 @@ def drawing_medians(path):
         if run.get("aggregate_name") == "median":
             scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[run["time_unit"]]
             measures = {key: run[key] for key in ("full", "geometry", "checked", "run", "svg",
-                                                  "copy", "ratio") if key in run}
+                                                  "copy", "ratio", "worst", "median", "start",
+                                                  "first", "bytes") if key in run}
             measures["time"] = run["real_time"] * scale  # microseconds
             medians[run["run_name"]] = measures
     return medians
@@ -86,6 +87,30 @@ def main():
                  "yes" if figure["ratio"] <= 2 else "no"))
     rows.append(("  Ctrl+C after it", time(figure["copy"]), "", "", "< 50 ms",
                  "yes" if figure["copy"] < 50e3 else "no"))
+    # The construction of the blend curve on a 1920 x 1080 drawing: a step's shown and
+    # repainted (the mean and the worst step), the play of workload 3's run at its highest
+    # speed (the median and the worst frame, then what its start costs), and the defaults'
+    # construction written as a GIF, with the GIF writer's own workload beside it.
+    for name, run in (("showing a step's construction, defaults, Incr 0.55",
+                       "constructionOfStep/defaults/manual_time"),
+                      ("  the same, BETA0 1e6 with level lines",
+                       "constructionOfStep/levelLines/manual_time")):
+        step = d[run]
+        rows.append((name, time(step["time"]), time(step["worst"]) + " (worst)", "",
+                     "< 16 ms (worst)", "yes" if step["worst"] < 16e3 else "no"))
+    play = d["playOfLongRun/iterations:1"]
+    rows.append(("playing BETA0 1e6 with level lines: a frame", time(play["median"]),
+                 time(play["worst"]) + " (worst)", "", "< 16 ms (worst)",
+                 "yes" if play["worst"] < 16e3 else "no"))
+    rows.append(("  its start: the figure before, the first dot", time(play["start"]),
+                 time(play["first"]) + " (first dot)", "", "", ""))
+    gif = d["animationOfDefaults"]
+    rows.append(("the defaults' construction as GIF, 1280 x 1005", time(gif["time"]),
+                 f"{gif['bytes'] / 1e6:.2f} MB", "", "< 3 s, < 3 MB",
+                 "yes" if gif["time"] < 3e6 and gif["bytes"] < 3e6 else "no"))
+    writer = d["gifOfConstruction"]
+    rows.append(("  the GIF writer alone, 200 frames of 3 dots", time(writer["time"]),
+                 f"{writer['bytes'] / 1e3:.0f} kB", "", "", ""))
     (vm, vk), (mm, mk) = s["velmora"], s["minimal"]
     rows.append(("start until the title page shows", f"{vm:.0f} ms", f"{mm:.0f} ms (minimal)",
                  f"{vm / mm:.2f}", "≤ 1.2", "yes" if vm / mm <= 1.2 else "no"))

@@ -2,37 +2,52 @@
 // own handler drawing into its 1920 x 1080 backing image) and as the geometry alone (the
 // same loops computing the same positions and writing nothing), so that full / geometry
 // says what the drawing costs.
+#include "animation/gif_writer.h"
 #include "app/program.h"
 #include "blend_geometry.h"
+#include "calibration/figure.h"
 #include "calibration/form2.h"
+#include "construction/play_pace.h"
+#include "construction/run_replay.h"
 #include "curves/curves.h"
 #include "entry/form3.h"
+#include "explore/curve_track.h"
+#include "explore/curve_words.h"
+#include "explore/plot_description.h"
+#include "export/animation_export.h"
 #include "export/figure_menu.h"
 #include "figure/figure.h"
 #include "figure/save_file.h"
 #include "figure/svg_writer.h"
 #include "figure_geometry.h"
 #include "messages/message_box.h"
+#include "palette/palette.h"
 #include "plot/form4.h"
 #include "shell/application.h"
 #include "shell/command_button.h"
 #include "shell/long_run.h"
 #include "surface/drawing_area.h"
+#include "surface/overlay.h"
 #include "table/run_table.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -46,6 +61,8 @@ namespace {
 constexpr QSize kArea(1920, 1080);
 // The scroll bar position whose ratio is 0.75.
 constexpr int kPositionFor075 = 12;
+// The first position whose ratio the calibration accepts: 0.55, the construction's figures'.
+constexpr std::int16_t kPositionFor055 = 2;
 
 // The program as a user leaves it before each workload: calibrated to 0.75, the six
 // constants accepted, the plot window open, every window 1920 x 1080.
@@ -352,6 +369,292 @@ void tableOfLongRun(benchmark::State& state)
     state.SetBytesProcessed(bytes);
 }
 
+// The plot as Form4 draws it, recorded as Form4 records it, from the defaults (BETA0 apart)
+// at the ratio 0.55: an activation (the axes, the ellipse and the parabola, and CALCOLA's
+// run) and, with level lines, "Traccia linee di LIVELLO" after it, the run again with them.
+struct PlotFigure {
+    Surface& surface;
+    plot::BlendConstants constants;
+    plot::PlotFrame frame;
+    std::int16_t Miocolor = 0;
+    plot::PlotDescription description;
+
+    PlotFigure(Surface& on, double beta0, bool levelLines)
+        : surface(on), constants(defaultConstants(beta0))
+    {
+        const double incr = calibration::ratioForPosition(kPositionFor055);
+        const DrawingState state = surface.drawingState();
+        frame = plot::drawAxes(surface, incr, constants.OX, constants.OY);
+        const plot::CurveConstants curves{constants.Va, constants.Vb, constants.Vc,
+                                          constants.OX, constants.OY, constants.P1};
+        plot::drawCurves(surface, curves, frame, Miocolor);
+        description.curvesDrawn({state, incr, curves, Miocolor});
+        CALCOLA(false);
+        if (levelLines)
+            CALCOLA(true);
+    }
+
+    void CALCOLA(bool levelLines)
+    {
+        Miocolor = static_cast<std::int16_t>(Miocolor + 1);
+        const DrawingState state = surface.drawingState();
+        const std::int16_t firstColour = Miocolor;
+        plot::DrawnSteps drawn;
+        const auto noteSkipped = [&](const plot::BlendStep& step) {
+            if (step.end != plot::StepEnd::Drawn)
+                drawn.skipped(step.k);
+            return true;
+        };
+        const plot::BlendDrawn end =
+            plot::drawBlendRun(surface, constants, frame, levelLines, Miocolor, noteSkipped);
+        drawn.finish(end.end.steps);
+        const std::uint64_t dots = drawn.count();
+        const plot::RunFacts facts{dots <= 1 ? firstColour + 1 : Miocolor + 1, dots, end.levelLines,
+                                   Miocolor + 2, false};
+        description.blendRunDrawn({state, constants, frame, levelLines, firstColour, end.end.steps,
+                                   facts, std::move(drawn)});
+    }
+
+    const plot::BlendRecord& lastRun() const { return *description.lastRun(); }
+    std::vector<plot::PlotRecord> beforeLastRun() const
+    {
+        return *description.drawnBeforeLastRun();
+    }
+};
+
+// A window of 1920 x 1080 holding a drawing area alone: the plot's drawing without the
+// window's controls. On the offscreen platform its backing store is an image.
+struct DrawingWindow {
+    QWidget window;
+    DrawingArea* area;
+
+    DrawingWindow() : area(new DrawingArea(&window))
+    {
+        window.resize(kArea);
+        window.show();
+        QApplication::processEvents();
+        if (area->size() != kArea) {
+            fprintf(stderr, "the drawing is not 1920 x 1080\n");
+            std::abort();
+        }
+    }
+};
+
+// The repaint Qt does when the window system asks for one: what the calls before it marked,
+// painted by the widgets into the window's backing store, asked for at once rather than at
+// the next frame, so that a time taken around it ends with the pixels in place.
+void paintMarked(QWidget& window)
+{
+    QEvent request(QEvent::UpdateRequest);
+    QApplication::sendEvent(&window, &request);
+}
+
+// The construction of a run's dot as the plot shows it over the drawing (PlotKeys, and
+// ConstructionPlayer with after): its ellipse point, its parabola point, the point made,
+// and the caption.
+Overlay constructionOf(const plot::CurveTrack& track, std::uint64_t dot, const QString& after = {})
+{
+    const plot::BlendStep step = track.blendStep(dot);
+    const plot::PlotFrame& frame = track.frame();
+    const plot::Position from = frame.toDrawing(step.ellipse);
+    const plot::Position to = frame.toDrawing(step.parabola);
+    const plot::Position made = frame.toDrawing(step.blend);
+    return {{from.x, from.y},
+            {to.x, to.y},
+            {made.x, made.y},
+            plot::constructionCaption(dot, track.dots(), step) + after};
+}
+
+template <class Work> double microsecondsOf(Work&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const auto spent = std::chrono::steady_clock::now() - start;
+    return std::chrono::duration<double, std::micro>(spent).count();
+}
+
+// Counters: the worst and the median of the times, in microseconds.
+void countWorstAndMedian(benchmark::State& state, std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    state.counters["worst"] = times.back();
+    state.counters["median"] = times[times.size() / 2];
+}
+
+// Showing the construction of a step, as the walk's keys and a click show it: the step's
+// construction taken from the run and shown over the drawing in place of the step before
+// it, and the repaint of what that marked (the two overlays' rectangles). Timed by hand,
+// the step before shown and painted outside the time. The steps go a prime stride apart,
+// so that those timed spread over the whole run, with short segments and long ones.
+void constructionOfStep(benchmark::State& state, bool longRun)
+{
+    constexpr std::uint64_t kStride = 7919;
+    DrawingWindow shown;
+    DrawingArea& area = *shown.area;
+    const PlotFigure figure(area.surface(), longRun ? 1e6 : 170, longRun);
+    const plot::CurveTrack track = plot::CurveTrack::blend(figure.lastRun());
+    std::uint64_t dot = 0;
+    std::vector<double> times;
+    for (auto _ : state) {
+        dot = 1 + (dot + kStride) % (track.dots() - 1);
+        area.showOverlay(constructionOf(track, dot - 1));
+        paintMarked(shown.window);
+        const double spent = microsecondsOf([&] {
+            area.showOverlay(constructionOf(track, dot));
+            paintMarked(shown.window);
+        });
+        state.SetIterationTime(spent / 1e6);
+        times.push_back(spent);
+    }
+    countWorstAndMedian(state, std::move(times));
+}
+
+// What the play shows at a frame: the replay's dots up to then, the construction of the
+// last with the play's caption, and the drawing, which shows the replay, repainted.
+void showFrame(DrawingWindow& shown, plot::RunReplay& replay, const plot::CurveTrack& track,
+               std::uint64_t dots, const QString& caption)
+{
+    replay.showDots(dots);
+    shown.area->showOverlay(constructionOf(track, dots - 1, caption));
+    paintMarked(shown.window);
+}
+
+// Playing the construction of workload 3's run (BETA0 = 10^6, with level lines) at the
+// highest speed of its ladder, 60 frames a second, the whole play, each frame timed; one
+// iteration a repetition. The space bar starts it as the player's play() does: the figure
+// before the run drawn again on the replay's surface ("start"), then the first dot shown
+// at once ("first"). The timer's frames follow, each with the dots its time has come to
+// (the counters "worst" and "median" of them).
+void playOfLongRun(benchmark::State& state)
+{
+    DrawingWindow shown;
+    DrawingArea& area = *shown.area;
+    const PlotFigure figure(area.surface(), 1e6, true);
+    const plot::BlendRecord& run = figure.lastRun();
+    const std::vector<plot::PlotRecord> before = figure.beforeLastRun();
+    const plot::CurveTrack track = plot::CurveTrack::blend(run);
+    const double speed = plot::playSpeeds(track.dots()).back();
+    const QString caption = QStringLiteral(" · ") + plot::playSpeedText(speed);
+    const auto frameTime = [](std::int64_t frame) { return frame * 1'000'000'000 / 60; };
+    std::vector<double> frames;
+    double start = 0, first = 0;
+    for (auto _ : state) {
+        std::optional<plot::RunReplay> replay;
+        start += microsecondsOf([&] {
+            const Surface& drawing = area.surface();
+            replay = plot::RunReplay::make(drawing.areaSize(), drawing.devicePixelRatio(),
+                                           drawing.background(), before, run,
+                                           [](double, double) { return true; });
+            area.showInstead(&replay->surface());
+        });
+        const plot::PlayProgress progress(track.dots(), speed, 0);
+        first += microsecondsOf([&] { showFrame(shown, *replay, track, 1, caption); });
+        for (std::int64_t frame = 1; !progress.endedAt(frameTime(frame)); ++frame)
+            frames.push_back(microsecondsOf([&] {
+                showFrame(shown, *replay, track, progress.shownAt(frameTime(frame)), caption);
+            }));
+        area.showInstead(nullptr);
+        area.clearOverlay();
+    }
+    const double plays = double(state.iterations());
+    state.counters["start"] = start / plays;
+    state.counters["first"] = first / plays;
+    state.counters["frames"] = double(frames.size()) / plays;
+    state.counters["speed"] = speed;
+    countWorstAndMedian(state, std::move(frames));
+}
+
+// "Esporta animazione..." of the defaults' construction, its drawing 1280 x 1005, at 20
+// steps a second, from the records the plot window makes: the GIF written into memory.
+// Counter: its size in bytes.
+void animationOfDefaults(benchmark::State& state)
+{
+    Surface surface(QSize(1280, 1005));
+    const PlotFigure figure(surface, 170, false);
+    AnimationRequest request;
+    request.before = figure.beforeLastRun();
+    request.run = figure.lastRun();
+    request.area = surface.areaSize();
+    request.devicePixelRatio = 1;
+    request.stepsPerSecond = 20;
+    request.font = drawingOf(*session->form4).font();
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        const QString reason = writeAnimation(buffer, request, [](double, double) { return true; });
+        if (!reason.isEmpty()) {
+            fprintf(stderr, "the animation: %s\n", qPrintable(reason));
+            std::abort();
+        }
+        bytes = buffer.size();
+    }
+    state.counters["bytes"] = double(bytes);
+}
+
+// Workload 6: the construction of a drawing as an animated GIF. 200 frames of 1280 x 1005 on
+// a transparent white, each adding three dots of 3 x 3 pixels along an ellipse and moving a
+// 7 x 7 mark onto the newest, written into memory; the frames are drawn between the writer's
+// calls, each into the image the writer still holds as the last frame, as a caller would.
+struct ConstructionFrame {
+    static constexpr QSize kSize{1280, 1005};
+    static constexpr int kFrames = 200;
+    static constexpr QRgb kMark = 0xffff8000;
+    QImage pixels{kSize, QImage::Format_RGB32};
+    QImage underMark;
+    QPoint markAt;
+
+    ConstructionFrame()
+    {
+        pixels.fill(QBColor(15));
+        square({kSize.width() / 2, kSize.height() / 2}, 1, QBColor(0));
+    }
+    void square(QPoint centre, int half, QRgb colour)
+    {
+        for (int y = centre.y() - half; y <= centre.y() + half; ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(pixels.scanLine(y)) + centre.x() - half,
+                        2 * half + 1, colour);
+    }
+    void step(int frame)
+    {
+        if (!underMark.isNull())
+            for (int y = 0; y < underMark.height(); ++y)
+                std::memcpy(pixels.scanLine(markAt.y() - 3 + y) + (markAt.x() - 3) * 4,
+                            underMark.constScanLine(y), 7 * 4);
+        for (int dot = 0; dot < 3; ++dot) {
+            const double angle = (3 * frame + dot) * 6.283185307179586 / (3 * kFrames);
+            markAt = {640 + int(560 * std::cos(angle)), 500 + int(440 * std::sin(angle))};
+            square(markAt, 1, QBColor(1 + frame / 20 % 14));
+        }
+        underMark = pixels.copy(markAt.x() - 3, markAt.y() - 3, 7, 7);
+        square(markAt, 3, kMark);
+    }
+};
+
+void gifOfConstruction(benchmark::State& state)
+{
+    QList<QRgb> colours(kPalette.begin(), kPalette.end());
+    colours.append(ConstructionFrame::kMark);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        ConstructionFrame frame;
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        AnimatedGif gif(buffer, colours, QBColor(15));
+        for (int i = 0; i < ConstructionFrame::kFrames; ++i) {
+            frame.step(i);
+            if (!gif.addFrame(frame.pixels, 4)) {
+                fprintf(stderr, "%s\n", qPrintable(gif.errorString()));
+                std::abort();
+            }
+        }
+        gif.finish();
+        bytes = buffer.size();
+    }
+    state.counters["bytes"] = double(bytes);
+    state.counters["bytes_per_frame"] = double(bytes) / ConstructionFrame::kFrames;
+}
+
 } // namespace
 
 BENCHMARK(calibrationUpdate)->Unit(benchmark::kMicrosecond);
@@ -363,6 +666,15 @@ BENCHMARK_CAPTURE(firstBlendRun, withoutLines, false)->Unit(benchmark::kMillisec
 BENCHMARK(clsAndRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(figureOfLongRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(tableOfLongRun)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(constructionOfStep, defaults, false)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(constructionOfStep, levelLines, true)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+BENCHMARK(playOfLongRun)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(animationOfDefaults)->Unit(benchmark::kMillisecond);
+BENCHMARK(gifOfConstruction)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char* argv[])
 {

@@ -152,7 +152,7 @@ std::optional<QString> askWhereToSaveAnimation(QWidget* window, const QString& n
     dialog.setFileMode(QFileDialog::AnyFile);
     QStringList filters;
     for (const AnimationType& type : kTypes)
-        filters << QLatin1String(type.filter);
+        filters << QString::fromUtf8(type.filter);
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(QStringLiteral("gif"));
     dialog.setDirectory(lastSaveFolder());
@@ -160,7 +160,7 @@ std::optional<QString> askWhereToSaveAnimation(QWidget* window, const QString& n
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     for (const AnimationType& type : kTypes)
-        if (dialog.selectedNameFilter() == QLatin1String(type.filter)) {
+        if (dialog.selectedNameFilter() == QString::fromUtf8(type.filter)) {
             request.half = type.half;
             request.transparent = type.transparent;
         }

@@ -150,6 +150,14 @@ bool ConstructionPlayer::key(const QKeyEvent& key)
             pauseOrGoOn();
         stepWhilePaused(key.key() == Qt::Key_Right ? 1 : -1);
         return true;
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        // Held on the way to a key of the play (+ is Shift and = on many keyboards): the play
+        // goes on.
+        return false;
     default:
         stop();
         return false;

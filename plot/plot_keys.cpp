@@ -19,6 +19,24 @@
 
 namespace velmora {
 
+namespace {
+
+bool isModifier(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 PlotKeys::PlotKeys(QWidget& window, ActivationTracker& activation, DrawingArea& drawing,
                    Announcer& announcer, const plot::PlotDescription& description,
                    sound::SinkFactory sound)
@@ -41,6 +59,9 @@ bool PlotKeys::keyPressed(const QKeyEvent& key, bool onDrawing)
     if (m_construction.playing()) {
         if (onDrawing && m_construction.key(key))
             return true;
+        // A modifier held on the way to one of its keys leaves it playing.
+        if (isModifier(key))
+            return false;
         m_construction.stop();
     }
     if (soundKey(key, onDrawing))

@@ -135,6 +135,9 @@ void PlayTest::pauseStepAndSpeed()
     press(area, Qt::Key_Left);
     QCOMPARE(player.shown(), 11ull);
     QVERIFY(area.overlay()->caption.contains(QStringLiteral("in pausa")));
+    // Shift, held on the way to + on many keyboards, leaves the play as it is.
+    press(area, Qt::Key_Shift);
+    QVERIFY(player.playing());
     press(area, Qt::Key_Minus); // 10 a second
     press(area, Qt::Key_Minus); // 5
     press(area, Qt::Key_Minus); // 2
