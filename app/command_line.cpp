@@ -29,6 +29,9 @@ struct Parser {
         parser.setApplicationDescription(QStringLiteral(
             "Una curva costruita punto per punto, alla maniera di Bezier, fra un'ellisse e "
             "una parabola:\nla calibrazione dello schermo, le sei costanti, il grafico."));
+        parser.addPositionalArgument(QStringLiteral("file"),
+                                     QStringLiteral("La lezione da aprire, un file .velmora."),
+                                     QStringLiteral("[file]"));
     }
 
     QString helpText() const
@@ -144,9 +147,10 @@ QString whyRefused(Parser& p, const QStringList& arguments)
 {
     if (!p.parser.parse(arguments))
         return p.parser.errorText();
-    if (!p.parser.positionalArguments().isEmpty())
+    // One lesson at most: a second argument is one the program does not expect.
+    if (p.parser.positionalArguments().size() > 1)
         return QCoreApplication::translate("velmora", "Argomento inatteso: %1")
-            .arg(p.parser.positionalArguments().first());
+            .arg(p.parser.positionalArguments().at(1));
     return {};
 }
 
@@ -197,6 +201,13 @@ std::optional<int> refuseUnknownArguments(const QCoreApplication& application)
 {
     Parser p;
     return refusal(p, whyRefused(p, application.arguments()));
+}
+
+QString fileArgument(const QCoreApplication& application)
+{
+    Parser p;
+    p.parser.parse(application.arguments());
+    return p.parser.positionalArguments().value(0);
 }
 
 } // namespace velmora

@@ -16,5 +16,9 @@ int main(int argc, char* argv[])
         return *refused;
     velmora::Program program;
     program.start();
+    // "velmora lezione.velmora", as a file manager opens a lesson: the title page first,
+    // then the lesson's plot, or the message of a file that is no lesson.
+    if (const QString lesson = velmora::fileArgument(application); !lesson.isEmpty())
+        program.openLesson(lesson);
     return QApplication::exec();
 }

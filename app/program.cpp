@@ -2,14 +2,21 @@
 
 #include "calibration/form2.h"
 #include "entry/form3.h"
+#include "export/lesson_dialogs.h"
+#include "lesson/lesson_file.h"
+#include "messages/message_box.h"
 #include "plot/form4.h"
 #include "shell/form1.h"
 #include "shell/form_window.h"
+#include "shell/program_settings.h"
 #include "sound/pulse_sink.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <utility>
+#include <variant>
 
 namespace velmora {
 
@@ -67,6 +74,42 @@ void Program::showEntry()
 
 void Program::showPlot()
 {
+    Show(form4());
+}
+
+void Program::openLesson(const QString& named)
+{
+    QWidget* over = QApplication::activeWindow();
+    QString fileName = named;
+    if (fileName.isEmpty()) {
+        const std::optional<QString> chosen = askWhichLessonToOpen(over);
+        if (!chosen)
+            return;
+        fileName = *chosen;
+    }
+    std::variant<Lesson, QString> opened = velmora::openLesson(fileName);
+    if (const QString* reason = std::get_if<QString>(&opened)) {
+        MsgBox(openFailedMessage(fileName, *reason));
+        return;
+    }
+    rememberLessonFolder(fileName);
+    const Lesson& lesson = std::get<Lesson>(opened);
+    // The calibration belongs to the screen: the ratio last calibrated on this computer draws
+    // the lesson, and only where none was the lesson's own.
+    const QVariant calibrated = ProgramSettings().value(QStringLiteral("calibration/ratio"));
+    const bool ownRatio = calibrated.isValid() && calibrated.toDouble() > 0;
+    m_values.Incr = ownRatio ? calibrated.toDouble() : lesson.Incr;
+    const LessonConstants& c = lesson.constants;
+    m_values.VALa = c.VALa.number;
+    m_values.VALb = c.VALb.number;
+    m_values.VALc = c.VALc.number;
+    m_values.ALFA0 = c.ALFA0.number;
+    m_values.ALFA1 = c.ALFA1.number;
+    m_values.ALFAn = c.ALFAn.number;
+    m_values.typed = {c.VALa.text,  c.VALb.text,  c.VALc.text,
+                      c.ALFA0.text, c.ALFA1.text, c.ALFAn.text};
+    form3().showConstants(m_values.typed);
+    form4().showLesson(lesson, QFileInfo(fileName).fileName(), ownRatio);
     Show(form4());
 }
 

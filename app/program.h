@@ -46,6 +46,7 @@ public:
     void showCalibration() override;
     void showEntry() override;
     void showPlot() override;
+    void openLesson(const QString& fileName = {}) override;
     void End() override;
     bool ended() const { return m_ended; }
 

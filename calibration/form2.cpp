@@ -11,6 +11,7 @@
 #include "shell/command_button.h"
 #include "shell/label.h"
 #include "shell/navigation.h"
+#include "shell/program_settings.h"
 #include "shell/shared_values.h"
 #include "surface/drawing_area.h"
 
@@ -215,9 +216,12 @@ void Form2::TRACCIA()
 
 void Form2::Command1_Click()
 {
-    if (m_values.Incr > calibration::kAcceptedAbove)
+    if (m_values.Incr > calibration::kAcceptedAbove) {
+        // The ratio belongs to this screen: a lesson opened later on this computer is drawn
+        // with it rather than with the ratio of the screen it was made on.
+        ProgramSettings().setValue(QStringLiteral("calibration/ratio"), m_values.Incr);
         navigation().showEntry();
-    else
+    } else
         MsgBox(QStringLiteral("Impostare la risoluzione SCHERMO"));
 }
 

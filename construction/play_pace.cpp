@@ -16,7 +16,8 @@ constexpr double kNanosecondsPerSecond = 1e9;
 
 std::vector<double> playSpeeds(std::uint64_t dots)
 {
-    const double fastest = std::max(kFastestForAnyRun, static_cast<double>(dots) / kSecondsForAnyRun);
+    const double fastest =
+        std::max(kFastestForAnyRun, static_cast<double>(dots) / kSecondsForAnyRun);
     std::vector<double> speeds;
     for (double tens = 1;; tens *= 10)
         for (const double digit : {1.0, 2.0, 5.0}) {

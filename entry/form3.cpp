@@ -9,6 +9,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
+#include <array>
+
 #include <limits>
 
 namespace velmora {
@@ -71,6 +73,7 @@ Form3::Form3(Navigation& navigation, SharedValues& values)
     arrange();
     Command1->onClick([this] { Command1_Click(); });
     Command2->onClick([this] { Command2_Click(); });
+    offerLessonOpening();
 }
 
 void Form3::arrange()
@@ -211,12 +214,22 @@ void Form3::Command2_Click()
         if (reader.cell->isBlank())
             return;
     }
+    const std::array<const QLineEdit*, 6> fields{Text1, Text2, Text3, Text6, Text7, Text8};
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        m_values.typed[i] = fields[i]->text();
     // The plot advances the colour index after each curve: back to the first colours.
     if (m_values.Miocolor < 0)
         m_values.Miocolor = 0;
     if (m_values.Miocolor > 6)
         m_values.Miocolor = 0;
     navigation().showPlot();
+}
+
+void Form3::showConstants(const std::array<QString, 6>& typed)
+{
+    const std::array<QLineEdit*, 6> fields{Text1, Text2, Text3, Text6, Text7, Text8};
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        fields[i]->setText(typed[i]);
 }
 
 void Form3::LeggiText1()

@@ -27,6 +27,8 @@ public:
     void Form_Activate() override;
     void Command1_Click();
     void Command2_Click();
+    // The fields show these texts, as typed in a lesson, so that AVANTI goes on from them.
+    void showConstants(const std::array<QString, 6>& typed);
 
     void LeggiText1();
     void LeggiText2();

@@ -24,7 +24,7 @@ QString colour(int index)
 template <class Record, class Records> const Record* lastOf(const Records& records)
 {
     for (auto entry = records.rbegin(); entry != records.rend(); ++entry)
-        if (const auto* record = std::get_if<Record>(&entry->record))
+        if (const auto* record = std::get_if<Record>(&entry->record()))
             return record;
     return nullptr;
 }
@@ -74,7 +74,7 @@ void PlotDescription::restore(const PlotDescription& earlier)
 std::optional<std::vector<PlotRecord>> PlotDescription::drawnBeforeLastRun() const
 {
     const auto& entries = m_records.entries();
-    if (entries.empty() || !std::holds_alternative<BlendRecord>(entries.back().record))
+    if (entries.empty() || !std::holds_alternative<BlendRecord>(entries.back().record()))
         return std::nullopt;
     return m_records.drawnBeforeLatest();
 }
@@ -88,7 +88,7 @@ std::vector<Conic> PlotDescription::conics() const
 {
     std::vector<Conic> conics;
     for (const auto& entry : m_records.entries())
-        if (const auto* curves = std::get_if<FrameRecord>(&entry.record))
+        if (const auto* curves = std::get_if<FrameRecord>(&entry.record()))
             for (const Conic& conic : {ellipseOf(*curves), parabolaOf(*curves)}) {
                 std::erase(conics, conic);
                 conics.push_back(conic);
@@ -159,7 +159,7 @@ QString PlotDescription::text() const
         parts << QStringLiteral("Sotto gli ultimi disegni, %1.")
                      .arg(count(older, "disegno più vecchio", "disegni più vecchi"));
     for (std::size_t i = describedFrom; i < entries.size(); ++i)
-        parts << sentence(entries[i].record);
+        parts << sentence(entries[i].record());
     if (entries.empty())
         parts << QStringLiteral("Nessuna curva disegnata.");
     return parts.join(QLatin1Char(' '));
@@ -170,7 +170,7 @@ QString PlotDescription::latestName() const
     const auto& entries = m_records.entries();
     if (entries.empty())
         return {};
-    if (const auto* run = std::get_if<BlendRecord>(&entries.back().record))
+    if (const auto* run = std::get_if<BlendRecord>(&entries.back().record()))
         return QStringLiteral("Curva intermedia %1").arg(run->facts.number);
     return QStringLiteral("Ellisse e parabola");
 }

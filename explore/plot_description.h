@@ -51,6 +51,10 @@ public:
     // The run is numbered here, after the runs before it since the last clear.
     void blendRunDrawn(BlendRecord run);
 
+    // Whether the plot was cleared before its drawings, as the history tells.
+    bool wasCleared() const { return m_cleared; }
+    // Every drawing kept, covered by a later one or not, in the order drawn.
+    const auto& entries() const { return m_records.entries(); }
     // The drawings the figure holds, in the order drawn, to draw it again.
     std::vector<PlotRecord> drawn() const { return m_records.drawn(); }
     // The figure just before the last drawing, when that drawing is the last blend run: what

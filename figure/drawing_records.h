@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -18,11 +19,14 @@ namespace velmora {
 template <class Record, std::size_t Described = 0> class DrawingRecords {
 public:
     struct Entry {
-        Record record;
+        // Shared by the copies of the list that an undo history keeps: a copy of the list
+        // copies no record.
+        std::shared_ptr<const Record> shared;
         bool covered;
         // Covered by the latest drawing alone: kept until the next, so that the figure as it
         // was just before the latest can still be drawn again.
         bool byLatest = false;
+        const Record& record() const { return *shared; }
     };
 
     void clear()
@@ -33,10 +37,10 @@ public:
     void add(Record record)
     {
         for (Entry& earlier : m_entries) {
-            earlier.byLatest = !earlier.covered && covers(record, earlier.record);
+            earlier.byLatest = !earlier.covered && covers(record, earlier.record());
             earlier.covered = earlier.covered || earlier.byLatest;
         }
-        m_entries.push_back({std::move(record), false});
+        m_entries.push_back({std::make_shared<const Record>(std::move(record)), false});
         const std::size_t describedFrom =
             m_entries.size() > Described ? m_entries.size() - Described : 0;
         std::size_t kept = 0;
@@ -58,7 +62,7 @@ public:
         std::vector<Record> records;
         for (const Entry& entry : m_entries)
             if (!entry.covered)
-                records.push_back(entry.record);
+                records.push_back(entry.record());
         return records;
     }
     // What the figure held just before the latest drawing: the drawings before it that no
@@ -68,7 +72,7 @@ public:
         std::vector<Record> records;
         for (std::size_t i = 0; i + 1 < m_entries.size(); ++i)
             if (!m_entries[i].covered || m_entries[i].byLatest)
-                records.push_back(m_entries[i].record);
+                records.push_back(m_entries[i].record());
         return records;
     }
     // The covered drawings forgotten since the last clear.

@@ -1,6 +1,7 @@
 # velmora as an installed desktop program: the executable, its desktop entry, its icon in
-# every size the icon theme looks for, its AppStream metadata, and a Debian package of all
-# of these whose dependencies bring in everything the program opens at run time.
+# every size the icon theme looks for, its AppStream metadata, the lesson's file type, and a
+# Debian package of all of these whose dependencies bring in everything the program opens at
+# run time.
 
 include(GNUInstallDirs)
 
@@ -20,6 +21,19 @@ install(FILES ${velmora_packaging_dir}/icons/${velmora_app_id}.svg
 foreach(size IN LISTS velmora_icon_sizes)
   install(FILES ${velmora_packaging_dir}/icons/${size}x${size}/${velmora_app_id}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+# The lesson's file type (docs/lesson-format.md): known by its name and by its first bytes,
+# opened by the program, and shown with the program's icon under the type's own name.
+set(velmora_mime_icon application-x-velmora)
+install(FILES ${velmora_packaging_dir}/${velmora_app_id}.mime.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME ${velmora_app_id}.xml)
+install(FILES ${velmora_packaging_dir}/icons/${velmora_app_id}.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes
+        RENAME ${velmora_mime_icon}.svg)
+foreach(size IN LISTS velmora_icon_sizes)
+  install(FILES ${velmora_packaging_dir}/icons/${size}x${size}/${velmora_app_id}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/mimetypes
+          RENAME ${velmora_mime_icon}.png)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 

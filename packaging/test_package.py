@@ -21,6 +21,10 @@ from pathlib import Path
 
 APP_ID = "org.velmora.Velmora"
 PNG_SIZES = (16, 24, 32, 48, 64, 128, 256)
+# The lesson's file type, its definition for the shared MIME database and its icon.
+LESSON_TYPE = "application/x-velmora"
+LESSON_ICON = "application-x-velmora"
+MIME_PACKAGE = f"share/mime/packages/{APP_ID}.xml"
 
 # Relative to the prefix: what `cmake --install` must put there.
 EXPECTED_FILES = [
@@ -29,6 +33,9 @@ EXPECTED_FILES = [
     f"share/metainfo/{APP_ID}.metainfo.xml",
     f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
     *(f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in PNG_SIZES),
+    MIME_PACKAGE,
+    f"share/icons/hicolor/scalable/mimetypes/{LESSON_ICON}.svg",
+    *(f"share/icons/hicolor/{n}x{n}/mimetypes/{LESSON_ICON}.png" for n in PNG_SIZES),
     "share/doc/velmora/copyright",
     "share/doc/velmora/changelog.gz",
     "share/man/man1/velmora.1.gz",
@@ -141,9 +148,10 @@ class InstalledTree(unittest.TestCase):
 
     def test_icon_sizes_are_what_their_folders_say(self):
         for size in PNG_SIZES:
-            with self.subTest(size=size):
-                path = self.prefix / f"share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png"
-                self.assertEqual(png_size(path), (size, size))
+            for icon in (f"apps/{APP_ID}", f"mimetypes/{LESSON_ICON}"):
+                with self.subTest(size=size, icon=icon):
+                    path = self.prefix / f"share/icons/hicolor/{size}x{size}/{icon}.png"
+                    self.assertEqual(png_size(path), (size, size))
         svg = ElementTree.parse(self.prefix / f"share/icons/hicolor/scalable/apps/{APP_ID}.svg")
         root = svg.getroot()
         self.assertEqual(root.tag, "{http://www.w3.org/2000/svg}svg")
@@ -166,6 +174,9 @@ class InstalledTree(unittest.TestCase):
     def test_entry_metadata_icon_and_program_name_one_another(self):
         entry = desktop_entry(self.prefix / f"share/applications/{APP_ID}.desktop")
         self.assertEqual(entry["Exec"].split()[0], "velmora")
+        # A lesson opened from a file manager comes as the one argument the program takes.
+        self.assertEqual(entry["Exec"], "velmora %f")
+        self.assertEqual(entry["MimeType"], f"{LESSON_TYPE};")
         self.assertTrue((self.prefix / "bin" / entry["Exec"].split()[0]).is_file())
         self.assertEqual(entry["Icon"], APP_ID)
         self.assertEqual(set(entry["Categories"].strip(";").split(";")), {"Education", "Math"})
@@ -178,6 +189,7 @@ class InstalledTree(unittest.TestCase):
         self.assertEqual(component.findtext("id"), APP_ID)
         self.assertEqual(component.findtext("launchable[@type='desktop-id']"), f"{APP_ID}.desktop")
         self.assertEqual(component.findtext("provides/binary"), "velmora")
+        self.assertEqual(component.findtext("provides/mediatype"), LESSON_TYPE)
         self.assertEqual(component.findtext("project_license"), "MIT")
         italian = "[@{http://www.w3.org/XML/1998/namespace}lang='it']"
         for element in ("summary", "description/p"):
@@ -190,6 +202,49 @@ class InstalledTree(unittest.TestCase):
         self.assertIn(APP_ID.encode("utf-16-le"), binary, "the program names another desktop file")
         # Under X11 the window's class is the program's name; StartupWMClass ties it to the entry.
         self.assertEqual(entry.get("StartupWMClass"), "velmora")
+
+
+class LessonType(unittest.TestCase):
+    """The installed definition of the lesson's type, in a MIME database of its own beside the
+    system's, asked through xdg-mime as a desktop without a file manager of its own asks."""
+
+    @classmethod
+    def setUpClass(cls):
+        prefix = fresh_folder(options.scratch / "lesson-prefix")
+        run(options.cmake, "--install", options.build_dir, "--prefix", prefix)
+        cls.definition = prefix / MIME_PACKAGE
+        data = fresh_folder(options.scratch / "lesson-data")
+        (data / "mime/packages").mkdir(parents=True)
+        shutil.copy(cls.definition, data / "mime/packages")
+        run("update-mime-database", data / "mime")
+        cls.files = fresh_folder(options.scratch / "lesson-files")
+        # XDG_DATA_HOME empty: the definitions of this machine's user play no part.
+        cls.environment = dict(os.environ, XDG_CURRENT_DESKTOP="X-Generic",
+                               XDG_DATA_HOME=str(fresh_folder(options.scratch / "lesson-home")),
+                               XDG_DATA_DIRS=f"{data}:/usr/share")
+
+    def filetype(self, name, content):
+        path = self.files / name
+        path.write_bytes(content)
+        return run("xdg-mime", "query", "filetype", path, env=self.environment).strip()
+
+    def test_definition_names_the_type_its_glob_and_its_icon(self):
+        namespace = "{http://www.freedesktop.org/standards/shared-mime-info}"
+        root = ElementTree.parse(self.definition).getroot()
+        types = root.findall(f"{namespace}mime-type")
+        self.assertEqual([t.get("type") for t in types], [LESSON_TYPE])
+        self.assertEqual(types[0].find(f"{namespace}glob").get("pattern"), "*.velmora")
+        self.assertEqual(types[0].find(f"{namespace}icon").get("name"), LESSON_ICON)
+
+    def test_a_lesson_is_known_by_its_name_and_by_its_content(self):
+        # A lesson the program wrote: the fuzzer's first seed.
+        lesson = (options.source_dir / "tests/fuzz/lesson_corpus/defaults.velmora").read_bytes()
+        for name in ("dimostrazione.velmora", "dimostrazione-senza-estensione"):
+            with self.subTest(name=name):
+                self.assertEqual(self.filetype(name, lesson), LESSON_TYPE)
+
+    def test_other_json_is_no_lesson(self):
+        self.assertNotEqual(self.filetype("altro-json", b'{\n    "version": 3\n}\n'), LESSON_TYPE)
 
 
 class DebianPackage(unittest.TestCase):

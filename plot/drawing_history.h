@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -19,7 +20,9 @@ namespace velmora {
 // from it: the drawing's records, the colour index the next run starts from, O' as typed,
 // and the constants and frame the window's next "Traccia linee di LIVELLO" draws with.
 struct PlotState {
-    plot::PlotDescription description;
+    // Shared by the states of the actions that left it as it was: an activation that draws
+    // copies the records once.
+    std::shared_ptr<const plot::PlotDescription> description;
     std::int16_t colour = 0;
     QString OXText, OYText;
     // Va, Vb, Vc, AF0, AF1, AFn, OX and OY as the window last copied them.

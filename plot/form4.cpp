@@ -2,8 +2,13 @@
 
 #include "export/animation_export.h"
 #include "export/figure_menu.h"
+#include "export/lesson_dialogs.h"
 #include "export/table_export.h"
+#include "export/waiting_news.h"
+#include "figure/save_file.h"
 #include "figure/vector_sink.h"
+#include "lesson/lesson_file.h"
+#include "messages/message_box.h"
 #include "numbers/numbers.h"
 #include "palette/palette.h"
 #include "shell/command_button.h"
@@ -15,12 +20,15 @@
 #include "surface/drawing_area.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -89,6 +97,7 @@ void Form4::addFigureMenu()
                                  }});
     addConstructionMenu(*menu->menu());
     addUndoCommands(*menu->menu());
+    addLessonCommands(*menu->menu());
 }
 
 void Form4::exportConstruction()
@@ -213,7 +222,7 @@ public:
     ~DrawingAction()
     {
         if (--m_window.m_actionDepth == 0 &&
-            m_window.m_description.changes() != m_before->description.changes())
+            m_window.m_description.changes() != m_before->description->changes())
             m_window.m_history.done(std::move(*m_before), m_window.currentState());
     }
     DrawingAction(const DrawingAction&) = delete;
@@ -224,9 +233,13 @@ private:
     std::optional<PlotState> m_before;
 };
 
-PlotState Form4::currentState() const
+PlotState Form4::currentState()
 {
-    return {m_description,
+    if (m_description.changes() != m_recordedAt) {
+        m_recorded = std::make_shared<const plot::PlotDescription>(m_description);
+        m_recordedAt = m_description.changes();
+    }
+    return {m_recorded,
             m_values.Miocolor,
             Text1->text(),
             Text2->text(),
@@ -243,7 +256,7 @@ bool Form4::showState(const PlotState& state)
     s.Cls();
     {
         LongRun run(this, navigation().activation());
-        if (!plot::drawAgain(s, state.description.drawn(), [&](double done, double total) {
+        if (!plot::drawAgain(s, state.description->drawn(), [&](double done, double total) {
                 return run.keepGoing(done, total);
             })) {
             s.restore(kept);
@@ -251,7 +264,9 @@ bool Form4::showState(const PlotState& state)
             return false;
         }
     }
-    m_description.restore(state.description);
+    m_description.restore(*state.description);
+    m_recorded = state.description;
+    m_recordedAt = m_description.changes();
     m_values.Miocolor = state.colour;
     Text1->setText(state.OXText);
     Text2->setText(state.OYText);
@@ -289,7 +304,7 @@ void Form4::undo()
 {
     if (!m_history.canUndo())
         return m_announcer.announce(QStringLiteral("niente da annullare"));
-    const QString words = actionWords("Annullato: ", m_history.undoneAction().description);
+    const QString words = actionWords("Annullato: ", *m_history.undoneAction().description);
     if (!showState(m_history.beforeUndo()))
         return;
     m_history.undone();
@@ -300,7 +315,7 @@ void Form4::redo()
 {
     if (!m_history.canRedo())
         return m_announcer.announce(QStringLiteral("niente da ripetere"));
-    const QString words = actionWords("Ripetuto: ", m_history.afterRedo().description);
+    const QString words = actionWords("Ripetuto: ", *m_history.afterRedo().description);
     if (!showState(m_history.afterRedo()))
         return;
     m_history.redone();
@@ -328,8 +343,141 @@ void Form4::addUndoCommands(QMenu& menu)
     });
 }
 
+void Form4::showLesson(const Lesson& lesson, const QString& name, bool computersRatio)
+{
+    m_pendingLesson = PendingLesson{lesson, name, computersRatio};
+    if (isActiveWindow())
+        drawLesson();
+}
+
+void Form4::drawLesson()
+{
+    const PendingLesson pending = std::move(*m_pendingLesson);
+    m_pendingLesson.reset();
+    m_keys->construction().stop();
+    m_history.clear();
+    surface().Cls();
+    m_drawing->clearMarker();
+    m_keys->forgetWalk();
+    m_description.restore(plot::PlotDescription());
+    if (pending.lesson.cleared) {
+        // As the history told it; the news of the lesson is what it draws.
+        m_description.cleared();
+        m_description.takeNews();
+    }
+    std::size_t drawn = 0;
+    for (const LessonDrawing& drawing : pending.lesson.drawings) {
+        drawLessonDrawing(drawing);
+        ++drawn;
+        // Annulla on a long run keeps what was drawn, and the lesson stops there.
+        const plot::BlendRecord* run = m_description.lastRun();
+        if (std::holds_alternative<RunDrawing>(drawing) && run &&
+            run->steps < std::get<RunDrawing>(drawing).steps)
+            break;
+    }
+    m_values.Miocolor = pending.lesson.Miocolor;
+    Text1->setText(pending.lesson.origin.OX.text);
+    Text2->setText(pending.lesson.origin.OY.text);
+    const QString ratio = numberToText(m_values.Incr) + (pending.computersRatio
+                                                             ? QStringLiteral(" di questo computer")
+                                                             : QStringLiteral(" della lezione"));
+    m_drawing->descriptionChanged();
+    plot::PlotDescription::News news = m_description.takeNews();
+    QString opened = QStringLiteral("Lezione aperta: %1, rapporto %2.").arg(pending.name, ratio);
+    if (drawn < pending.lesson.drawings.size())
+        opened += QStringLiteral(" Interrotta dopo %1 disegni di %2.")
+                      .arg(drawn)
+                      .arg(pending.lesson.drawings.size());
+    m_announcer.announce([opened, news = std::move(news)] {
+        return news.empty() ? opened : opened + u' ' + news.text();
+    });
+}
+
+void Form4::drawLessonDrawing(const LessonDrawing& drawing)
+{
+    P1 = plot::degreeFactor();
+    if (const auto* curves = std::get_if<CurvesDrawing>(&drawing)) {
+        const plot::CurveConstants& k = curves->curves;
+        Va = k.Va;
+        Vb = k.Vb;
+        Vc = k.Vc;
+        OX = k.OX;
+        OY = k.OY;
+        m_values.Miocolor = curves->colourIndex;
+        return drawFrame();
+    }
+    const auto& run = std::get<RunDrawing>(drawing);
+    const plot::BlendConstants& c = run.constants;
+    Va = c.Va;
+    Vb = c.Vb;
+    Vc = c.Vc;
+    AF0 = c.AF0;
+    AF1 = c.AF1;
+    AFn = c.AFn;
+    OX = c.OX;
+    OY = c.OY;
+    // CALCOLA moves the index on before it draws.
+    m_values.Miocolor = static_cast<std::int16_t>(static_cast<int>(run.firstColour) - 1);
+    drawRun(run.levelLines, run.steps);
+}
+
+Lesson Form4::currentLesson() const
+{
+    Lesson lesson;
+    lesson.locale = QLocale().name();
+    const std::array<const ValueCell*, 6> numbers{&m_values.VALa,  &m_values.VALb,
+                                                  &m_values.VALc,  &m_values.ALFA0,
+                                                  &m_values.ALFA1, &m_values.ALFAn};
+    std::array<TypedField*, 6> fields{&lesson.constants.VALa,  &lesson.constants.VALb,
+                                      &lesson.constants.VALc,  &lesson.constants.ALFA0,
+                                      &lesson.constants.ALFA1, &lesson.constants.ALFAn};
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        *fields[i] = {m_values.typed[i], numbers[i]->value().value_or(0)};
+    lesson.origin.OX = {Text1->text(), OX.value().value_or(0)};
+    lesson.origin.OY = {Text2->text(), OY.value().value_or(0)};
+    lesson.Miocolor = m_values.Miocolor;
+    lesson.Incr = m_values.Incr;
+    std::vector<plot::PlotRecord> records;
+    for (const auto& entry : m_description.entries())
+        records.push_back(entry.record());
+    lesson.drawings = drawingsOf(records);
+    lesson.cleared = m_description.wasCleared();
+    return lesson;
+}
+
+void Form4::saveLesson()
+{
+    const std::optional<QString> fileName = askWhereToSaveLesson(this, runName());
+    if (!fileName)
+        return;
+    const QString reason = velmora::saveLesson(currentLesson(), *fileName);
+    if (!reason.isEmpty())
+        return MsgBox(saveFailedMessage(*fileName, reason));
+    rememberLessonFolder(*fileName);
+    new WaitingNews(this, m_announcer,
+                    QStringLiteral("Lezione salvata: %1 %2")
+                        .arg(QFileInfo(*fileName).fileName(), inFolderWords(*fileName)));
+}
+
+void Form4::addLessonCommands(QMenu& menu)
+{
+    auto* save = new QAction(QStringLiteral("Salva lezione..."), this);
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    auto* open = new QAction(QStringLiteral("Apri lezione..."), this);
+    open->setShortcut(QKeySequence::Open);
+    for (QAction* action : {save, open})
+        action->setShortcutContext(Qt::WindowShortcut);
+    addActions({save, open});
+    menu.addSeparator();
+    menu.addActions({save, open});
+    connect(save, &QAction::triggered, this, [this] { saveLesson(); });
+    connect(open, &QAction::triggered, this, [this] { navigation().openLesson(); });
+}
+
 void Form4::Form_Activate()
 {
+    if (m_pendingLesson)
+        return drawLesson();
     const DrawingAction action(*this);
     // What it drew is told at each way out by hand: a guard that told it on leaving slowed
     // the drawing of the curves below.

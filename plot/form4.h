@@ -5,6 +5,7 @@
 #include "explore/curve_track.h"
 #include "explore/meetings.h"
 #include "explore/plot_description.h"
+#include "lesson/lesson.h"
 #include "palette/palette.h"
 #include "plot/drawing_history.h"
 #include "plot/plot_keys.h"
@@ -46,6 +47,15 @@ public:
     void LeggiText2();
     void CALCOLA();
 
+    // The lesson drawn in place of the figure at the next activation, or at once when the
+    // window is the active one: its drawings again on this screen, in the ratio given (this
+    // computer's own, or the lesson's), with the undo history starting from it.
+    void showLesson(const Lesson& lesson, const QString& name, bool computersRatio);
+    // "Salva lezione..." (Ctrl+Shift+S): what the user did, saved to a file of its own.
+    void saveLesson();
+    // What a lesson saved now holds.
+    Lesson currentLesson() const;
+
     // Ctrl+Z: the last drawing action undone, the figure, the colour index and the history as
     // they were before it; Ctrl+Shift+Z and Ctrl+Y: redone. Each is said once.
     void undo();
@@ -79,11 +89,16 @@ private:
     // A drawing action of the window (an activation, a clear, a run with level lines) from
     // its start to its end, for undo: the outermost one alone is recorded.
     class DrawingAction;
-    PlotState currentState() const;
+    // Takes the records afresh only when an action changed them since they were last taken.
+    PlotState currentState();
     // The figure drawn again from a state's records, and the window's state as it says; false,
     // and everything as it was, when its progress dialog was cancelled.
     bool showState(const PlotState& state);
     void addUndoCommands(QMenu& menu);
+    void addLessonCommands(QMenu& menu);
+    // The pending lesson's drawings made again, one by one, as the window first made them.
+    void drawLesson();
+    void drawLessonDrawing(const LessonDrawing& drawing);
     // The name files of the figure are offered under.
     QString runName() const;
     // The commands, the captions and the fields of O', in focus order.
@@ -122,6 +137,17 @@ private:
 
     Announcer m_announcer;
     DrawingHistory m_history;
+    // The records as the last recorded action, undo or redo left them, and the count of
+    // changes they were taken at: an action's state before it shares them.
+    std::shared_ptr<const plot::PlotDescription> m_recorded =
+        std::make_shared<const plot::PlotDescription>();
+    std::uint64_t m_recordedAt = 0;
+    struct PendingLesson {
+        Lesson lesson;
+        QString name;
+        bool computersRatio;
+    };
+    std::optional<PendingLesson> m_pendingLesson;
     int m_actionDepth = 0;
     // What is on the drawing since its last clear: drawn again for a file, told to a
     // screen reader, walked along.

@@ -42,6 +42,7 @@ Form1::Form1(Navigation& navigation)
     setTabOrder(Command1, OLE1);
     Command1->setFocus();
     Command1->onClick([this] { Command1_Click(); });
+    offerLessonOpening();
 }
 
 void Form1::Command1_Click()

@@ -3,7 +3,9 @@
 #include "shell/activation.h"
 #include "shell/navigation.h"
 
+#include <QAction>
 #include <QEvent>
+#include <QKeySequence>
 
 #include <utility>
 
@@ -81,6 +83,15 @@ void FormWindow::place(QWidget* control, TwipsRect rect) const
 {
     // A control inside a frame is placed from the frame's corner: the frame is its parent.
     control->setGeometry(rect.toPixels(dpi()));
+}
+
+void FormWindow::offerLessonOpening()
+{
+    auto* open = new QAction(QStringLiteral("Apri lezione..."), this);
+    open->setShortcut(QKeySequence::Open);
+    open->setShortcutContext(Qt::WindowShortcut);
+    addAction(open);
+    connect(open, &QAction::triggered, this, [this] { navigation().openLesson(); });
 }
 
 } // namespace velmora

@@ -34,6 +34,8 @@ protected:
     double dpi() const { return logicalDpiX(); }
     void setClientSize(int widthTwips, int heightTwips);
     void place(QWidget* control, TwipsRect rect) const;
+    // Ctrl+O opens a lesson from this window too.
+    void offerLessonOpening();
 
 private:
     void activated();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace velmora {
 
 class ActivationTracker;
@@ -14,6 +16,10 @@ public:
     virtual void showCalibration() = 0;
     virtual void showEntry() = 0;
     virtual void showPlot() = 0;
+    // "Apri lezione..." (Ctrl+O) from any window that offers it: a lesson asked for and
+    // opened, or the one named; its plot shown. A file that is no lesson has its message,
+    // and nothing on the screen changes.
+    virtual void openLesson(const QString& fileName = {}) = 0;
     // Closes every window and ends the program; no handler runs after it.
     virtual void End() = 0;
     // The rule that runs the windows' activation handlers.

@@ -2,6 +2,9 @@
 
 #include "shell/value_cell.h"
 
+#include <QString>
+
+#include <array>
 #include <cstdint>
 
 namespace velmora {
@@ -15,6 +18,8 @@ struct SharedValues {
     // The six constants as the last "AVANTI" read them: the ellipse's semi-axes, the
     // parabola's p, and BETA0, BETA1, BETAn.
     ValueCell VALa, VALb, VALc, ALFA0, ALFA1, ALFAn;
+    // The same six as they were typed, which a lesson keeps beside the numbers.
+    std::array<QString, 6> typed;
     // The colour index of the curves drawn next.
     std::int16_t Miocolor = 0;
 };

@@ -120,6 +120,7 @@ public:
     void showCalibration() override { ++shown; }
     void showEntry() override { ++shown; }
     void showPlot() override { ++shown; }
+    void openLesson(const QString& = {}) override { ++shown; }
     void End() override { ended = true; }
     ActivationTracker& activation() override { return tracker; }
 

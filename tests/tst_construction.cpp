@@ -201,8 +201,8 @@ void ConstructionTest::speedsOfTheLadder_data()
     QTest::newRow("twelve thousand and one: up to 500")
         << 12001ull << QList<double>{1, 2, 5, 10, 20, 50, 100, 200, 500};
     QTest::newRow("a million dots, in a minute at 20000")
-        << 1000001ull << QList<double>{1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000,
-                                       10000, 20000};
+        << 1000001ull
+        << QList<double>{1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000};
 }
 
 void ConstructionTest::speedsOfTheLadder()

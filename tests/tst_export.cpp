@@ -696,7 +696,9 @@ void ExportTest::menuOnTheDrawing()
                      QStringLiteral("Costruzione più lenta\t-\t"),
                      QStringLiteral("Esporta animazione...\t"),
                      QStringLiteral("Esporta tabella dei punti...\t"),
-                     QStringLiteral("Annulla\tCtrl+Z"), QStringLiteral("Ripeti\tCtrl+Shift+Z")}));
+                     QStringLiteral("Annulla\tCtrl+Z"), QStringLiteral("Ripeti\tCtrl+Shift+Z"),
+                     QStringLiteral("Salva lezione...\tCtrl+Shift+S"),
+                     QStringLiteral("Apri lezione...\tCtrl+O")}));
     // The mouse's menu where it was pressed, the keyboard's in the middle of the drawing.
     const QPoint expected = how == QLatin1String("mouse") ? area.mapToGlobal(at)
                                                           : area.mapToGlobal(area.rect().center());

@@ -1,7 +1,7 @@
 """The command line as a user meets it in a terminal: --help and --version answer on
 standard output with exit code 0 and need no display; an unknown option or an argument
 gives the reason and the usage on standard error and exit code 2, with a display or
-without one; the toolkit's own options, and their values, are taken as they are.
+without one (one argument, the lesson to open, is the program's; a second one is not); the toolkit's own options, and their values, are taken as they are.
 
     test_command_line.py VELMORA VERSION
 """
@@ -33,7 +33,8 @@ class CommandLine(unittest.TestCase):
                 self.assertEqual(result.stderr, "")
                 self.assertIn("Utilizzo:", result.stdout)
                 self.assertIn("alla maniera di Bezier", result.stdout)
-                for listed in ("-h, --help", "-v, --version"):
+                self.assertIn("[opzioni] [file]", result.stdout)
+                for listed in ("-h, --help", "-v, --version", "file "):
                     self.assertIn(listed, result.stdout)
 
     def test_version_answers_without_a_display(self):
@@ -52,7 +53,8 @@ class CommandLine(unittest.TestCase):
         for arguments, why in ((["--bogus"], "Opzione sconosciuta 'bogus'"),
                                (["-x"], "Opzione sconosciuta 'x'"),
                                (["--help-all"], "Opzione sconosciuta 'help-all'"),
-                               (["figura.png"], "Argomento inatteso: figura.png")):
+                               (["lezione.velmora", "figura.png"],
+                                "Argomento inatteso: figura.png")):
             for display in (True, False):
                 with self.subTest(arguments=arguments, display=display):
                     self.assertRefused(run(*arguments, display=display), why)
@@ -68,16 +70,18 @@ class CommandLine(unittest.TestCase):
              "Opzione sconosciuta 'nonsense'"),
             (["--style=Fusion", "-stylesheet=figura.qss", "--nonsense"],
              "Opzione sconosciuta 'nonsense'"),
-            (["-qwindowgeometry", "400x300+10+10", "-qwindowtitle", "Titolo", "figura.png"],
-             "Argomento inatteso: figura.png"),
-            (["-plugin", "evdevmouse", "-session", "1234_5678", "figura.png"],
+            (["-qwindowgeometry", "400x300+10+10", "-qwindowtitle", "Titolo", "lezione.velmora",
+              "figura.png"], "Argomento inatteso: figura.png"),
+            (["-plugin", "evdevmouse", "-session", "1234_5678", "lezione.velmora", "figura.png"],
              "Argomento inatteso: figura.png"),
             (["-qmljsdebugger", "port:1234", "-qmljsdebugger=port:1235", "--nonsense"],
              "Opzione sconosciuta 'nonsense'"),
             (["-display", ":99", "-geometry", "400x300", "--nonsense"],
              "Opzione sconosciuta 'nonsense'"),
-            (["-fontengine=freetype", "-platformtheme", "gtk3", "figura.png"],
+            (["-fontengine=freetype", "-platformtheme", "gtk3", "lezione.velmora", "figura.png"],
              "Argomento inatteso: figura.png"),
+            # One file is the lesson to open, not an unexpected argument.
+            (["lezione.velmora", "--nonsense"], "Opzione sconosciuta 'nonsense'"),
             (["-styles", "Fusion"], "Opzioni sconosciute"),
             (["-reverse", "-style"], "Valore mancante dopo '-style'"),
         )
