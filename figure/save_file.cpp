@@ -66,6 +66,11 @@ QString saveFigure(const Figure& figure, const QString& fileName, const FigureOp
     }
     if (bytes.isEmpty())
         return QStringLiteral("l'immagine non può essere composta");
+    return saveWhole(bytes, fileName);
+}
+
+QString saveWhole(const QByteArray& bytes, const QString& fileName)
+{
     // A temporary file in the same folder takes the name only once it is complete: an
     // error leaves neither half a file under the name nor the temporary one.
     // Unbuffered, so that a write the disk has no room for fails as it is made: a small

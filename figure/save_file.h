@@ -30,6 +30,9 @@ QString inFolderWords(const QString& fileName);
 // way. And why a file being written under it failed, in the user's words; bytes is what
 // was to be written.
 QString refusedTarget(const QString& fileName);
+// Writes bytes under fileName, whole or not at all, as saveFigure does once the figure's
+// bytes are made: empty on success, else why not.
+QString saveWhole(const QByteArray& bytes, const QString& fileName);
 QString writeFailure(const QSaveFile& file, qint64 bytes);
 
 } // namespace velmora

@@ -14,21 +14,8 @@ QString saveLesson(const Lesson& lesson, const QString& fileName)
 {
     if (QString refused = refusedTarget(fileName); !refused.isEmpty())
         return refused;
-    const QByteArray bytes = writeLesson(lesson);
-    // Unbuffered, so that a write the disk has no room for fails as it is made, and the
-    // lesson is never committed empty.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return writeFailure(file, bytes.size());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = writeFailure(file, bytes.size());
-        file.cancelWriting();
-        file.commit();
-        return reason;
-    }
-    if (!file.commit())
-        return writeFailure(file, bytes.size());
-    return {};
+    // Whole or not at all, as a figure is: the old lesson stays until the new one is written.
+    return saveWhole(writeLesson(lesson), fileName);
 }
 
 std::variant<Lesson, QString> openLesson(const QString& fileName)

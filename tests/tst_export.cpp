@@ -12,6 +12,7 @@
 #include "export_support.h"
 #include "figure/figure.h"
 #include "figure/vector_sink.h"
+#include "file_support.h"
 #include "palette/palette.h"
 #include "plot/form4.h"
 #include "screen_reader/accessibility.h"
@@ -52,38 +53,10 @@
 using namespace velmora;
 using namespace velmora::test;
 
+using velmora::test::AsNobody;
+using velmora::test::everythingIn;
+
 namespace {
-
-// As another user than the administrator, for whom every folder is writable: the file
-// system checks this thread's access as nobody's.
-class AsNobody {
-public:
-    AsNobody() : m_root(geteuid() == 0)
-    {
-        if (m_root) {
-            setfsgid(65534);
-            setfsuid(65534);
-        }
-    }
-    ~AsNobody()
-    {
-        if (m_root) {
-            setfsuid(0);
-            setfsgid(0);
-        }
-    }
-    AsNobody(const AsNobody&) = delete;
-    AsNobody& operator=(const AsNobody&) = delete;
-
-private:
-    bool m_root;
-};
-
-QStringList everythingIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                  QDir::NoDotAndDotDot);
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // message, a lesson cut anywhere told as cut short, a newer major version refused and a
 // newer minor one read, and a long run's lesson a few hundred bytes.
 #include "curves/plot_drawing.h"
+#include "file_support.h"
 #include "lesson/lesson.h"
 #include "lesson/lesson_file.h"
 #include "lesson/lesson_format.h"
@@ -37,32 +38,9 @@ char* toString(const Lesson& lesson)
 
 Q_DECLARE_METATYPE(velmora::Lesson)
 
+using velmora::test::AsNobody;
+
 namespace {
-
-// As another user than the administrator, for whom every file is readable and every folder
-// writable: the file system checks this thread's access as nobody's.
-class AsNobody {
-public:
-    AsNobody() : m_root(geteuid() == 0)
-    {
-        if (m_root) {
-            setfsgid(65534);
-            setfsuid(65534);
-        }
-    }
-    ~AsNobody()
-    {
-        if (m_root) {
-            setfsuid(0);
-            setfsgid(0);
-        }
-    }
-    AsNobody(const AsNobody&) = delete;
-    AsNobody& operator=(const AsNobody&) = delete;
-
-private:
-    bool m_root;
-};
 
 // A folder everyone may look into, which only its owner writes.
 constexpr QFileDevice::Permissions kOpenFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner |

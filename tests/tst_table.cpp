@@ -6,6 +6,7 @@
 #include "dialog_support.h"
 #include "export/save_dialog.h"
 #include "export/table_export.h"
+#include "file_support.h"
 #include "screen_reader/announcer.h"
 #include "shell/activation.h"
 #include "shell/application.h"
@@ -41,6 +42,9 @@ using namespace velmora;
 using namespace velmora::test;
 using plot::BlendRecord;
 using plot::BlendStep;
+
+using velmora::test::AsNobody;
+using velmora::test::everythingIn;
 
 namespace {
 
@@ -157,37 +161,6 @@ std::array<double, 10> numbersOf(const BlendStep& step)
 {
     return {step.k,         step.beta,       step.E1,         step.t,       step.ellipse.x,
             step.ellipse.y, step.parabola.x, step.parabola.y, step.blend.x, step.blend.y};
-}
-
-// As another user than the administrator, for whom every folder is writable: the file
-// system checks this thread's access as nobody's.
-class AsNobody {
-public:
-    AsNobody() : m_root(geteuid() == 0)
-    {
-        if (m_root) {
-            setfsgid(65534);
-            setfsuid(65534);
-        }
-    }
-    ~AsNobody()
-    {
-        if (m_root) {
-            setfsuid(0);
-            setfsgid(0);
-        }
-    }
-    AsNobody(const AsNobody&) = delete;
-    AsNobody& operator=(const AsNobody&) = delete;
-
-private:
-    bool m_root;
-};
-
-QStringList everythingIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                  QDir::NoDotAndDotDot);
 }
 
 QByteArray contentsOf(const QString& fileName)
