@@ -48,12 +48,7 @@ void ConstructionPlayer::play()
     const std::optional<std::vector<plot::PlotRecord>> before = m_description.drawnBeforeLastRun();
     if (!run || !before || run->drawn.count() == 0)
         return m_announcer.announce(QStringLiteral("nessuna costruzione da riprodurre"));
-    const Surface& shown = m_drawing.surface();
-    LongRun wait(&m_window, m_activation);
-    m_replay = plot::RunReplay::make(
-        shown.areaSize(), shown.devicePixelRatio(), shown.background(), *before, *run,
-        [&](double done, double total) { return wait.keepGoing(done, total); });
-    if (!m_replay)
+    if (!prepareReplay(*run, *before))
         return;
     m_track = plot::CurveTrack::blend(*run);
     m_range = plot::soundRangeOf(m_track);
@@ -67,20 +62,38 @@ void ConstructionPlayer::play()
     m_timer.start();
 }
 
+bool ConstructionPlayer::prepareReplay(const plot::BlendRecord& run,
+                                       const std::vector<plot::PlotRecord>& before)
+{
+    const Surface& shown = m_drawing.surface();
+    const QSize size = shown.image().size();
+    if (m_replay && m_replayOf == m_description.changes() && m_replaySize == size) {
+        m_replay->showDots(0);
+        return true;
+    }
+    m_replay.reset();
+    LongRun wait(&m_window, m_activation);
+    m_replay = plot::RunReplay::make(
+        shown.areaSize(), shown.devicePixelRatio(), shown.background(), before, run,
+        [&](double done, double total) { return wait.keepGoing(done, total); });
+    m_replayOf = m_description.changes();
+    m_replaySize = size;
+    return m_replay.has_value();
+}
+
 void ConstructionPlayer::stop()
 {
-    if (!m_replay)
+    if (!playing())
         return;
     m_timer.stop();
     m_drawing.showInstead(nullptr);
     m_drawing.clearMarker();
-    m_replay.reset();
     m_progress.reset();
 }
 
 void ConstructionPlayer::tick()
 {
-    if (!m_replay || m_progress->paused())
+    if (!playing() || m_progress->paused())
         return;
     const std::int64_t at = now();
     if (m_progress->endedAt(at)) {
@@ -127,7 +140,7 @@ QString ConstructionPlayer::stepWords(std::uint64_t dot) const
 
 bool ConstructionPlayer::key(const QKeyEvent& key)
 {
-    if (!m_replay)
+    if (!playing())
         return false;
     switch (key.key()) {
     case Qt::Key_Space:
@@ -188,12 +201,12 @@ void ConstructionPlayer::stepWhilePaused(int by)
 
 void ConstructionPlayer::changeSpeed(int by)
 {
-    const std::uint64_t dots = m_replay                  ? m_replay->dots()
+    const std::uint64_t dots = playing()                 ? m_replay->dots()
                                : m_description.lastRun() ? m_description.lastRun()->drawn.count()
                                                          : 1;
     m_speed = plot::nextSpeed(m_speed, by, dots);
     ProgramSettings().setValue(QLatin1String(kSpeedKey), m_speed);
-    if (m_progress) {
+    if (playing()) {
         m_progress->setSpeed(m_speed, now());
         show(m_progress->shownAt(now()));
     }

@@ -8,6 +8,7 @@
 #include "screen_reader/announcer.h"
 #include "sound/player.h"
 
+#include <QSize>
 #include <QTimer>
 
 #include <cstdint>
@@ -37,7 +38,7 @@ public:
     void play();
     // Ends the play: the figure as it was.
     void stop();
-    bool playing() const { return m_replay.has_value(); }
+    bool playing() const { return m_progress.has_value(); }
     bool paused() const { return m_progress && m_progress->paused(); }
     // Space pauses and goes on, Escape ends, + and - change the speed, and the arrows step
     // while paused. True when the key was the play's; any other key ends the play first.
@@ -48,7 +49,7 @@ public:
     // What the play shows now, as the timer asks about sixty times a second.
     void tick();
     // The dots shown, while playing.
-    std::uint64_t shown() const { return m_replay ? m_replay->shown() : 0; }
+    std::uint64_t shown() const { return playing() ? m_replay->shown() : 0; }
 
 private:
     void pauseOrGoOn();
@@ -58,6 +59,9 @@ private:
     void hear(std::uint64_t dot);
     QString stepWords(std::uint64_t dot) const;
     static double savedSpeed();
+    // The replay of the last run over the figure before it, made again if it is not the
+    // one kept; false when its drawing was cancelled.
+    bool prepareReplay(const plot::BlendRecord& run, const std::vector<plot::PlotRecord>& before);
 
     QWidget& m_window;
     ActivationTracker& m_activation;
@@ -65,7 +69,11 @@ private:
     Announcer& m_announcer;
     const plot::PlotDescription& m_description;
     sound::Player& m_sound;
+    // Kept after a play, for the next play of the same drawing: the figure before the run
+    // is drawn again only when the drawing or the window's size changed.
     std::optional<plot::RunReplay> m_replay;
+    std::uint64_t m_replayOf = 0;
+    QSize m_replaySize;
     std::optional<plot::PlayProgress> m_progress;
     plot::CurveTrack m_track;
     std::optional<plot::SoundRange> m_range;

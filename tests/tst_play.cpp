@@ -60,6 +60,7 @@ private slots:
     void playsAndLeavesTheFigureAsItWas_data();
     void playsAndLeavesTheFigureAsItWas();
     void pauseStepAndSpeed();
+    void playedAgainAfterANewRun();
     void clickShowsTheNearestDot_data();
     void clickShowsTheNearestDot();
     void constructionOfTheWalkedDot_data();
@@ -150,6 +151,42 @@ void PlayTest::pauseStepAndSpeed()
     // The speed is kept for the next play.
     QCOMPARE(ProgramSettings().value(QStringLiteral("construction/stepsPerSecond")).toDouble(),
              2.0);
+}
+
+void PlayTest::playedAgainAfterANewRun()
+{
+    ProgramAtPlot atPlot;
+    SetClock clock;
+    Form4& form4 = atPlot.program.form4();
+    DrawingArea& area = ProgramAtPlot::drawingOf(form4);
+    ConstructionPlayer& player = form4.construction();
+    area.setFocus();
+    press(area, Qt::Key_Space);
+    press(area, Qt::Key_Escape);
+    // The same run again: the figure before it as the first play had it.
+    press(area, Qt::Key_Space);
+    const QImage firstDotAgain = area.shown().image();
+    press(area, Qt::Key_Escape);
+    // A run with level lines over the first: its play starts from the figure with the first
+    // run on it, not from the one the earlier play kept.
+    const QImage withFirstRun = area.surface().image();
+    form4.findChild<CommandButton*>(QStringLiteral("Command4"))->click();
+    const QImage figure = area.surface().image();
+    area.setFocus();
+    press(area, Qt::Key_Space);
+    QVERIFY(player.playing());
+    // The new run's first dot, a square of 3 by 3 pixels, over the first run's figure.
+    const QImage shown = area.shown().image();
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differing += shown.pixel(x, y) != withFirstRun.pixel(x, y);
+    QVERIFY2(differing > 0 && differing <= 9, qPrintable(QString::number(differing)));
+    QVERIFY(shown != firstDotAgain);
+    clock.seconds(20);
+    player.tick();
+    QVERIFY(!player.playing());
+    QCOMPARE(area.surface().image(), figure);
 }
 
 void PlayTest::clickShowsTheNearestDot_data()
