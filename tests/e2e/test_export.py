@@ -110,8 +110,9 @@ def test(program, out):
     e2e.screenshot_root(screen)
     # The menu over the curves, for the README (scripts/screenshots).
     menu = os.path.join(out, "menu.png")
-    e2e.run("convert", screen, "-crop", f"{width * 11 // 24}x{height * 4 // 9}"
-            f"+{px - width * 7 // 24}+{py - height * 3 // 8}", "+repage", menu)
+    # The curves above and beside it, and the whole menu below the place it opened at.
+    e2e.run("convert", screen, "-crop", f"{width * 11 // 24}x{height * 9 // 16}"
+            f"+{px - width * 7 // 24}+{py - height * 3 // 16}", "+repage", menu)
     # The menu's first item, by the keyboard.
     e2e.key("Down", "Return")
     png = os.path.join(out, "saved", "grafico.png")
