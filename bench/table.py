@@ -15,7 +15,8 @@ def drawing_medians(path):
             scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[run["time_unit"]]
             measures = {key: run[key] for key in ("full", "geometry", "checked", "run", "svg",
                                                   "copy", "ratio", "worst", "median", "start",
-                                                  "first", "bytes") if key in run}
+                                                  "first", "bytes", "lesson", "save", "text",
+                                                  "undo", "again", "kept") if key in run}
             measures["time"] = run["real_time"] * scale  # microseconds
             medians[run["run_name"]] = measures
     return medians
@@ -111,6 +112,28 @@ def main():
     writer = d["gifOfConstruction"]
     rows.append(("  the GIF writer alone, 200 frames of 3 dots", time(writer["time"]),
                  f"{writer['bytes'] / 1e3:.0f} kB", "", "", ""))
+    # Lessons and undo: a lesson opened against its run's own CALCOLA, a lesson saved (and
+    # its text alone), and Ctrl+Z after ten default runs and after a long run, the latter
+    # against drawing again what remains (and the same with the pixels kept for "Annulla").
+    lesson = d["lessonOfLongRun/iterations:1"]
+    rows.append(("opening the lesson of a 1e7-step run, Incr 0.55", time(lesson["lesson"]),
+                 time(lesson["run"]) + " (its CALCOLA)", f"{lesson['ratio']:.3f}", "≤ 1.1",
+                 "yes" if lesson["ratio"] <= 1.1 else "no"))
+    saved = d["savingLesson"]
+    rows.append(("saving a lesson of ten runs, one of 1e7 steps", time(saved["save"]),
+                 f"{time(saved['text'])} (its text), {saved['bytes'] / 1e3:.1f} kB", "",
+                 "< 50 ms", "yes" if saved["save"] < 50e3 else "no"))
+    undo = d["undoOfDefaultRun/manual_time"]
+    rows.append(("undo of the last of ten default runs", time(undo["time"]),
+                 time(undo["worst"]) + " (worst)", "", "< 50 ms",
+                 "yes" if undo["time"] < 50e3 else "no"))
+    undo = d["undoOfLongRun/iterations:1"]
+    rows.append(("undo of a 1e7-step run after default runs", time(undo["undo"]),
+                 time(undo["again"]) + " (drawn again)", f"{undo['ratio']:.2f}", "≤ 1.1",
+                 "yes" if undo["ratio"] <= 1.1 else "no"))
+    rows.append(("  drawn again with the pixels kept for Annulla", time(undo["kept"]),
+                 time(undo["again"]) + " (drawn again)", f"{undo['kept'] / undo['again']:.2f}",
+                 "", ""))
     (vm, vk), (mm, mk) = s["velmora"], s["minimal"]
     rows.append(("start until the title page shows", f"{vm:.0f} ms", f"{mm:.0f} ms (minimal)",
                  f"{vm / mm:.2f}", "≤ 1.2", "yes" if vm / mm <= 1.2 else "no"))

@@ -20,6 +20,8 @@
 #include "figure/save_file.h"
 #include "figure/svg_writer.h"
 #include "figure_geometry.h"
+#include "lesson/lesson_file.h"
+#include "lesson/lesson_format.h"
 #include "messages/message_box.h"
 #include "palette/palette.h"
 #include "plot/form4.h"
@@ -38,6 +40,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -51,6 +54,8 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <utility>
+#include <variant>
 #include <vector>
 
 using namespace velmora;
@@ -79,7 +84,7 @@ struct Session {
         });
         form2 = &program.form2();
         showAtFullSize(*form2);
-        form2->findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(kPositionFor075);
+        calibrate(kPositionFor075);
         showAtFullSize(program.form3());
         program.form3().Command2_Click();
         form4 = &program.form4();
@@ -96,6 +101,12 @@ struct Session {
     {
         program.form3().findChild<QLineEdit*>(QStringLiteral("Text6"))->setText(text);
         program.form3().Command2_Click();
+    }
+
+    // The calibration's scroll bar at a position, which sets the ratio the plot draws with.
+    void calibrate(int position)
+    {
+        form2->findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(position);
     }
 
     static void showAtFullSize(QWidget& window)
@@ -655,6 +666,203 @@ void gifOfConstruction(benchmark::State& state)
     state.counters["bytes_per_frame"] = double(bytes) / ConstructionFrame::kFrames;
 }
 
+// While it lives, every long run of the program reads a clock that stands still: a run still
+// asks its clock every few thousand steps, as in the program, but the progress dialog never
+// comes up, so that a run measured against another holds no dialog's events and repaints
+// however long either takes.
+class StillClock {
+public:
+    StillClock()
+        : m_previous(LongRun::setProgramWorld(
+              {[] { return std::int64_t{0}; }, [] {}, [] { return false; }, [] { return false; }}))
+    {
+    }
+    ~StillClock() { LongRun::setProgramWorld(std::move(m_previous)); }
+    StillClock(const StillClock&) = delete;
+    StillClock& operator=(const StillClock&) = delete;
+
+private:
+    LongRun::World m_previous;
+};
+
+void saveLessonOrAbort(const Lesson& lesson, const QString& file)
+{
+    if (const QString reason = velmora::saveLesson(lesson, file); !reason.isEmpty()) {
+        fprintf(stderr, "%s: %s\n", qPrintable(file), qPrintable(reason));
+        std::abort();
+    }
+}
+
+// The steps of the plot's last run.
+std::uint64_t lastRunSteps()
+{
+    const plot::BlendRecord* run = session->form4->description().lastRun();
+    return run ? run->steps : 0;
+}
+
+void abortUnless(bool holds, const char* what)
+{
+    if (!holds) {
+        fprintf(stderr, "%s\n", what);
+        std::abort();
+    }
+}
+
+CommandButton& levelLinesButton()
+{
+    return *session->form4->findChild<CommandButton*>(QStringLiteral("Command4"));
+}
+
+// Opening a lesson ("Apri lezione..." once the file is chosen, or a file named on the command
+// line): the lesson of a run of ten million steps, made as a user makes it (the calibration at
+// 0.55, BETA0 at ten million, "Cancella e riprendi") and saved, then opened on the plot
+// window: the file read, the drawing cleared and its drawings made again (the axes, the curves
+// and the run). Against that run's own drawing: CALCOLA over the figure the lesson left, as
+// workload 3 draws it. One iteration a repetition.
+void lessonOfLongRun(benchmark::State& state)
+{
+    const StillClock still;
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("lezione.velmora"));
+    Form4& form4 = *session->form4;
+    session->calibrate(kPositionFor055);
+    session->acceptBeta0(QStringLiteral("10000000"));
+    form4.Command2_Click();
+    saveLessonOrAbort(form4.currentLesson(), file);
+    const Path lesson{"lesson", [&] {
+                          session->program.openLesson(file);
+                          repaint(form4);
+                      }};
+    // The plot window the active one, as it is when "Apri lezione..." is chosen on it: a
+    // window shown by another workload since would leave the lesson for the next activation.
+    form4.activateWindow();
+    QApplication::processEvents();
+    // Opened once before the time, over a second run, so that an open drawn in place of the
+    // figure is told from one left for the next activation.
+    form4.CALCOLA();
+    lesson.run();
+    abortUnless(form4.description().entries().size() == 2 && lastRunSteps() > 10'000'000,
+                "the lesson was not drawn when it was opened");
+    together(state,
+             {lesson,
+              {"run",
+               [&] {
+                   form4.CALCOLA();
+                   repaint(form4);
+               }}},
+             {"lesson", "run"});
+    session->calibrate(kPositionFor075);
+}
+
+// "Salva lezione..." once the file is named (Ctrl+Shift+S): the lesson of the plot taken and
+// written whole, over the one before, with ten runs since the last clear: "Cancella e
+// riprendi" at BETA0 ten million, then at the defaults an activation and eight presses of
+// "Traccia linee di LIVELLO". Beside it, the lesson's text alone, made in memory ("text").
+// Counter: the file's size in bytes.
+void savingLesson(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("lezione.velmora"));
+    Form4& form4 = *session->form4;
+    {
+        const StillClock still;
+        session->acceptBeta0(QStringLiteral("10000000"));
+        form4.Command2_Click();
+    }
+    session->setBeta0(QStringLiteral("170"));
+    for (int press = 0; press < 8; ++press)
+        levelLinesButton().click();
+    const std::vector<LessonDrawing> drawings = form4.currentLesson().drawings;
+    abortUnless(std::count_if(drawings.begin(), drawings.end(),
+                              [](const LessonDrawing& drawing) {
+                                  return std::holds_alternative<RunDrawing>(drawing);
+                              }) == 10,
+                "the lesson does not hold ten runs");
+    together(
+        state,
+        {{"save", [&] { saveLessonOrAbort(form4.currentLesson(), file); }},
+         {"text", [&] { benchmark::DoNotOptimize(writeLesson(form4.currentLesson()).size()); }}},
+        {"save", "text"});
+    state.counters["bytes"] = double(QFileInfo(file).size());
+}
+
+// Ctrl+Z after ten presses of "Traccia linee di LIVELLO" at the defaults, since "Cancella e
+// riprendi": the last run undone, the figure cleared and drawn again from the records before
+// it, and repainted. Timed by hand, the run redone outside the time. Counters: the worst and
+// the median undo.
+void undoOfDefaultRun(benchmark::State& state)
+{
+    Form4& form4 = *session->form4;
+    session->acceptBeta0(QStringLiteral("170"));
+    form4.Command2_Click();
+    for (int press = 0; press < 10; ++press)
+        levelLinesButton().click();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const double spent = microsecondsOf([&] {
+            form4.undo();
+            repaint(form4);
+        });
+        state.SetIterationTime(spent / 1e6);
+        times.push_back(spent);
+        form4.redo();
+        repaint(form4);
+    }
+    countWorstAndMedian(state, std::move(times));
+}
+
+// Ctrl+Z after a run of ten million steps drawn after a few default runs: "Cancella e
+// riprendi" and three presses of "Traccia linee di LIVELLO" at the defaults, then BETA0 at
+// ten million and the activation that draws it. The undo ("undo") against drawing the
+// figure that remains again from its records, as the undo draws it ("again": the drawing
+// cleared, plot::drawAgain of the same records, the repaint), and the same with the pixels
+// shown kept aside until it is drawn, as the undo keeps them for "Annulla" ("kept"). Each of
+// the three comes after the long run's figure, as an undo after the run finds the drawing:
+// "redo", or the whole figure drawn again from its records ("whole", "whole2"). One
+// iteration a repetition.
+void undoOfLongRun(benchmark::State& state)
+{
+    const StillClock still;
+    Form4& form4 = *session->form4;
+    Surface& surface = drawingOf(form4).surface();
+    session->acceptBeta0(QStringLiteral("170"));
+    form4.Command2_Click();
+    for (int press = 0; press < 3; ++press)
+        levelLinesButton().click();
+    session->setBeta0(QStringLiteral("10000000"));
+    abortUnless(lastRunSteps() > 10'000'000, "the long run was not drawn");
+    const std::vector<plot::PlotRecord> whole = form4.description().drawn();
+    form4.undo();
+    abortUnless(lastRunSteps() < 1000, "the undo left the long run");
+    const std::vector<plot::PlotRecord> remaining = form4.description().drawn();
+    form4.redo();
+    const auto drawRecords = [&](const std::vector<plot::PlotRecord>& records) {
+        surface.Cls();
+        plot::drawAgain(surface, records, [](double, double) { return true; });
+        repaint(form4);
+    };
+    together(state,
+             {{"undo",
+               [&] {
+                   form4.undo();
+                   repaint(form4);
+               }},
+              {"redo",
+               [&] {
+                   form4.redo();
+                   repaint(form4);
+               }},
+              {"again", [&] { drawRecords(remaining); }},
+              {"whole", [&] { drawRecords(whole); }},
+              {"kept",
+               [&] {
+                   const QImage shown = surface.image();
+                   drawRecords(remaining);
+               }},
+              {"whole2", [&] { drawRecords(whole); }}},
+             {"undo", "again"});
+}
+
 } // namespace
 
 BENCHMARK(calibrationUpdate)->Unit(benchmark::kMicrosecond);
@@ -675,11 +883,19 @@ BENCHMARK_CAPTURE(constructionOfStep, levelLines, true)
 BENCHMARK(playOfLongRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(animationOfDefaults)->Unit(benchmark::kMillisecond);
 BENCHMARK(gifOfConstruction)->Unit(benchmark::kMillisecond);
+BENCHMARK(lessonOfLongRun)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(savingLesson)->Unit(benchmark::kMillisecond);
+BENCHMARK(undoOfDefaultRun)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(undoOfLongRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // The bench's settings are its own: a ratio calibrated on this computer would draw the
+    // lessons it opens in place of theirs, and the folder of a lesson opened is remembered.
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     setUpApplication(application);
     benchmark::Initialize(&argc, argv);
     Session opened;
