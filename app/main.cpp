@@ -15,10 +15,11 @@ int main(int argc, char* argv[])
     if (const std::optional<int> refused = velmora::refuseUnknownArguments(application))
         return *refused;
     velmora::Program program;
-    program.start();
-    // "velmora lezione.velmora", as a file manager opens a lesson: the title page first,
-    // then the lesson's plot, or the message of a file that is no lesson.
-    if (const QString lesson = velmora::fileArgument(application); !lesson.isEmpty())
-        program.openLesson(lesson);
+    // "velmora lezione.velmora", as a file manager opens a lesson: its plot at once, the one
+    // window that opens; a file that is no lesson has its message, and the program starts
+    // at its title page as ever.
+    const QString lesson = velmora::fileArgument(application);
+    if (lesson.isEmpty() || !program.openLessonFile(lesson))
+        program.start();
     return QApplication::exec();
 }

@@ -87,10 +87,15 @@ void Program::openLesson(const QString& named)
             return;
         fileName = *chosen;
     }
+    openLessonFile(fileName);
+}
+
+bool Program::openLessonFile(const QString& fileName)
+{
     std::variant<Lesson, QString> opened = velmora::openLesson(fileName);
     if (const QString* reason = std::get_if<QString>(&opened)) {
         MsgBox(openFailedMessage(fileName, *reason));
-        return;
+        return false;
     }
     rememberLessonFolder(fileName);
     const Lesson& lesson = std::get<Lesson>(opened);
@@ -111,6 +116,7 @@ void Program::openLesson(const QString& named)
     form3().showConstants(m_values.typed);
     form4().showLesson(lesson, QFileInfo(fileName).fileName(), ownRatio);
     Show(form4());
+    return true;
 }
 
 void Program::Show(FormWindow& window)

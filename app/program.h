@@ -47,6 +47,9 @@ public:
     void showEntry() override;
     void showPlot() override;
     void openLesson(const QString& fileName = {}) override;
+    // The lesson in that file opened and its plot shown; false, after the file's message,
+    // when it is no lesson.
+    bool openLessonFile(const QString& fileName);
     void End() override;
     bool ended() const { return m_ended; }
 

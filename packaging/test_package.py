@@ -205,8 +205,10 @@ class InstalledTree(unittest.TestCase):
 
 
 class LessonType(unittest.TestCase):
-    """The installed definition of the lesson's type, in a MIME database of its own beside the
-    system's, asked through xdg-mime as a desktop without a file manager of its own asks."""
+    """The installed definition of the lesson's type and the desktop entry, in a MIME database
+    and a folder of applications of their own beside the system's, compiled as Debian's
+    triggers compile them on installing, and asked through xdg-mime as a desktop without a
+    file manager of its own asks."""
 
     @classmethod
     def setUpClass(cls):
@@ -217,10 +219,17 @@ class LessonType(unittest.TestCase):
         (data / "mime/packages").mkdir(parents=True)
         shutil.copy(cls.definition, data / "mime/packages")
         run("update-mime-database", data / "mime")
+        (data / "applications").mkdir()
+        shutil.copy(prefix / f"share/applications/{APP_ID}.desktop", data / "applications")
+        run("update-desktop-database", data / "applications")
         cls.files = fresh_folder(options.scratch / "lesson-files")
-        # XDG_DATA_HOME empty: the definitions of this machine's user play no part.
+        # XDG_DATA_HOME empty: the definitions of this machine's user play no part; nor do
+        # the choices of default applications in its user's or its own configuration.
+        empty = lambda name: str(fresh_folder(options.scratch / name))
         cls.environment = dict(os.environ, XDG_CURRENT_DESKTOP="X-Generic",
-                               XDG_DATA_HOME=str(fresh_folder(options.scratch / "lesson-home")),
+                               XDG_DATA_HOME=empty("lesson-home"),
+                               XDG_CONFIG_HOME=empty("lesson-config"),
+                               XDG_CONFIG_DIRS=empty("lesson-config-dirs"),
                                XDG_DATA_DIRS=f"{data}:/usr/share")
 
     def filetype(self, name, content):
@@ -245,6 +254,11 @@ class LessonType(unittest.TestCase):
 
     def test_other_json_is_no_lesson(self):
         self.assertNotEqual(self.filetype("altro-json", b'{\n    "version": 3\n}\n'), LESSON_TYPE)
+
+    def test_velmora_opens_a_lesson_by_default(self):
+        # Where no choice has been made, the one application whose entry takes the type.
+        default = run("xdg-mime", "query", "default", LESSON_TYPE, env=self.environment)
+        self.assertEqual(default.strip(), f"{APP_ID}.desktop")
 
 
 class DebianPackage(unittest.TestCase):
