@@ -55,7 +55,7 @@ void RunReplay::drawOn(std::uint64_t dots)
         return true;
     };
     drawBlendRunFrom(m_surface, m_run.constants, m_run.frame, m_run.levelLines, m_colour, m_next,
-                     visit);
+                     visit, m_run.colours);
     m_shown = drawn;
     m_next = {stoppedAt, drawn};
 }

@@ -10,6 +10,7 @@
 #include "surface/canvas.h"
 #include "surface/drawing_state.h"
 
+#include <array>
 #include <cstdint>
 #include <variant>
 
@@ -46,11 +47,12 @@ template <Canvas C> inline void drawDot(C& s, Position at, QRgb colour)
     s.PSet(at.x, at.y, colour);
 }
 
-// The ellipse and the parabola of the angle loop, in the colour of the index. Nothing
-// changes the index while the curves are drawn, so its colour is looked up once, before
-// the loop, rather than read again after every sine and cosine.
+// The ellipse and the parabola of the angle loop, in the colour of the index in the palette.
+// Nothing changes the index while the curves are drawn, so its colour is looked up once,
+// before the loop, rather than read again after every sine and cosine.
 template <Canvas C>
-void drawCurves(C& s, const CurveConstants& k, const PlotFrame& frame, const std::int16_t& Miocolor)
+void drawCurves(C& s, const CurveConstants& k, const PlotFrame& frame, const std::int16_t& Miocolor,
+                Colours colours = Colours::Standard)
 {
     struct CurveDots {
         C& s;
@@ -59,7 +61,7 @@ void drawCurves(C& s, const CurveConstants& k, const PlotFrame& frame, const std
         void ellipseDot(Point p) { drawDot(s, frame.toDrawing(p), colour); }
         void parabolaDot(Point p) { drawDot(s, frame.toDrawing(p), colour); }
     };
-    traceCurves(k, frame, CurveDots{s, QBColor(Miocolor), frame});
+    traceCurves(k, frame, CurveDots{s, colourOf(colours, Miocolor), frame});
 }
 
 struct BlendDrawn {
@@ -75,13 +77,17 @@ struct BlendResume {
 };
 
 // A blend run from where it is taken up, every step as drawBlendRun draws it; the
-// colour index as the run had it there.
+// colour index as the run had it there. Flattened: the step's arithmetic is inlined into
+// the loop whatever else the calling file gives the compiler to inline.
 template <Canvas C, class Visit>
-BlendDrawn drawBlendRunFrom(C& s, const BlendConstants& constants, const PlotFrame& frame,
-                            bool levelLines, std::int16_t& Miocolor, BlendResume resume,
-                            Visit&& visit)
+[[gnu::flatten]] BlendDrawn drawBlendRunFrom(C& s, const BlendConstants& constants,
+                                             const PlotFrame& frame, bool levelLines,
+                                             std::int16_t& Miocolor, BlendResume resume,
+                                             Visit&& visit, Colours colours = Colours::Standard)
 {
     LevelLineCadence cadence(resume.dotsBefore);
+    // The palette is chosen once: a dot reads its colour from the table as from QBColor.
+    const std::array<QRgb, 16>& palette = paletteOf(colours);
     int lines = 0;
     const auto draw = [&](const BlendStep& step) {
         if (!visit(step))
@@ -89,12 +95,12 @@ BlendDrawn drawBlendRunFrom(C& s, const BlendConstants& constants, const PlotFra
         if (step.end != StepEnd::Drawn)
             return true;
         s.DrawWidth(3);
-        drawDot(s, frame.toDrawing(step.blend), QBColor(Miocolor + 1));
+        drawDot(s, frame.toDrawing(step.blend), colourAt(palette, Miocolor + 1));
         if (levelLines && cadence.atDrawnDot()) {
             s.DrawWidth(1);
             const Position from = frame.toDrawing(step.ellipse);
             const Position to = frame.toDrawing(step.parabola);
-            s.Line(from.x, from.y, to.x, to.y, QBColor(Miocolor + 2));
+            s.Line(from.x, from.y, to.x, to.y, colourAt(palette, Miocolor + 2));
             ++lines;
         }
         // The colours cycle: above 12 the index starts again at 1, the dots at green.
@@ -112,20 +118,23 @@ BlendDrawn drawBlendRunFrom(C& s, const BlendConstants& constants, const PlotFra
 // level lines at the cadence's dots the line from the step's ellipse point to its
 // parabola point in the colour after that. The index wraps after a step once it is above
 // 12. visit(step) comes first at every step: false ends the run there (the user
-// cancelled), before the step draws anything.
+// cancelled), before the step draws anything. The colours are those of the palette given.
 template <Canvas C, class Visit>
 BlendDrawn drawBlendRun(C& s, const BlendConstants& constants, const PlotFrame& frame,
-                        bool levelLines, std::int16_t& Miocolor, Visit&& visit)
+                        bool levelLines, std::int16_t& Miocolor, Visit&& visit,
+                        Colours colours = Colours::Standard)
 {
-    return drawBlendRunFrom(s, constants, frame, levelLines, Miocolor, {}, visit);
+    return drawBlendRunFrom(s, constants, frame, levelLines, Miocolor, {}, visit, colours);
 }
 
-// An activation's drawing: the axes and the two curves.
+// An activation's drawing: the axes and the two curves, and the palette their colour index
+// named, so that a file or an undo draws them in the colours the screen showed.
 struct FrameRecord {
     DrawingState state;
     double incr;
     CurveConstants curves;
     std::int16_t colourIndex;
+    Colours colours = Colours::Standard;
 };
 
 // What a student who cannot see the plot is told of a blend run: the colours of its last
@@ -141,7 +150,8 @@ struct RunFacts {
 };
 
 // A blend run, with the colour index it started from and the steps it took (fewer than
-// BETA0 + 1 when it was cancelled), and the shape of its drawn dots.
+// BETA0 + 1 when it was cancelled), the shape of its drawn dots, and the palette it was
+// drawn in.
 struct BlendRecord {
     DrawingState state;
     BlendConstants constants;
@@ -152,12 +162,15 @@ struct BlendRecord {
     RunFacts facts;
     // The steps of it that drew a dot: the walk's and the shape's.
     DrawnSteps drawn = {};
+    Colours colours = Colours::Standard;
 };
 
 using PlotRecord = std::variant<FrameRecord, BlendRecord>;
 
 // Whether later draws every element earlier drew, at the same places: then whatever
-// earlier drew is drawn over, in colour and in order.
+// earlier drew is drawn over, in colour and in order. The colours play no part, neither
+// the index nor the palette: a drawing over the same places hides whatever colours lay
+// under it.
 bool covers(const PlotRecord& later, const PlotRecord& earlier);
 
 // The steps of the records' blend runs, for the progress of a drawing drawn again.
@@ -174,7 +187,7 @@ bool drawAgain(C& s, const std::vector<PlotRecord>& records, KeepGoing&& keepGoi
         if (const auto* frame = std::get_if<FrameRecord>(&record)) {
             s.begin(frame->state);
             const PlotFrame drawn = drawAxes(s, frame->incr, frame->curves.OX, frame->curves.OY);
-            drawCurves(s, frame->curves, drawn, frame->colourIndex);
+            drawCurves(s, frame->curves, drawn, frame->colourIndex, frame->colours);
             continue;
         }
         const auto& run = std::get<BlendRecord>(record);
@@ -190,7 +203,7 @@ bool drawAgain(C& s, const std::vector<PlotRecord>& records, KeepGoing&& keepGoi
                 stopped = !keepGoing(done + step.k, total);
             return !stopped;
         };
-        drawBlendRun(s, run.constants, run.frame, run.levelLines, Miocolor, visit);
+        drawBlendRun(s, run.constants, run.frame, run.levelLines, Miocolor, visit, run.colours);
         if (stopped)
             return false;
         done += steps;

@@ -15,9 +15,15 @@ namespace {
 using spoken::count;
 using spoken::number;
 
-QString colour(int index)
+QString colour(Colours colours, int index)
 {
-    return QString::fromLatin1(colourName(index));
+    return QString::fromLatin1(colourNameOf(colours, index));
+}
+
+PlotRecord inPalette(PlotRecord record, Colours colours)
+{
+    std::visit([colours](auto& drawing) { drawing.colours = colours; }, record);
+    return record;
 }
 
 // The latest record of that kind.
@@ -35,6 +41,7 @@ void PlotDescription::cleared()
 {
     ++m_changes;
     m_records.clear();
+    m_forgottenBefore = 0;
     m_cleared = true;
     m_runs = 0;
     m_news = {true, {}};
@@ -69,6 +76,31 @@ void PlotDescription::restore(const PlotDescription& earlier)
     *this = earlier;
     m_changes = changes;
     m_news = {};
+}
+
+PlotDescription PlotDescription::inColours(Colours colours) const
+{
+    // The records are shared with the undo history and never changed: the drawings are
+    // recorded again, in order. Covering does not look at the palette, and a forgotten
+    // drawing was covered by a later one that is kept, which covers all it covered: the
+    // same drawings come out covered.
+    PlotDescription shown = *this;
+    shown.m_records.clear();
+    for (const auto& entry : m_records.entries())
+        shown.m_records.add(inPalette(entry.record(), colours));
+    shown.m_forgottenBefore = m_forgottenBefore + m_records.forgotten();
+    for (PlotRecord& drawing : shown.m_news.drawings)
+        drawing = inPalette(std::move(drawing), colours);
+    return shown;
+}
+
+bool PlotDescription::drawnIn(Colours colours) const
+{
+    const auto& entries = m_records.entries();
+    return std::all_of(entries.begin(), entries.end(), [colours](const auto& entry) {
+        return std::visit([colours](const auto& drawing) { return drawing.colours == colours; },
+                          entry.record());
+    });
 }
 
 std::optional<std::vector<PlotRecord>> PlotDescription::drawnBeforeLastRun() const
@@ -126,12 +158,13 @@ QString PlotDescription::sentence(const PlotRecord& drawing, QLatin1Char afterNa
         const CurveConstants& curves = frame->curves;
         return QStringLiteral("Ellisse in %1 con semiassi %2 e %3. Parabola in %1 con parametro p "
                               "%4 e fuoco O' in x %5, y %6.")
-            .arg(colour(frame->colourIndex), number(curves.Va), number(curves.Vb),
+            .arg(colour(frame->colours, frame->colourIndex), number(curves.Va), number(curves.Vb),
                  number(curves.Vc), number(curves.OX), number(curves.OY));
     }
+    const Colours colours = std::get<BlendRecord>(drawing).colours;
     const RunFacts& run = std::get<BlendRecord>(drawing).facts;
     QString sentence = QStringLiteral("Curva intermedia %1 in %2%3 ")
-                           .arg(QString::number(run.number), colour(run.dotColourIndex))
+                           .arg(QString::number(run.number), colour(colours, run.dotColourIndex))
                            .arg(afterName);
     sentence += run.dots == 0 ? QStringLiteral("nessun punto") : count(run.dots, "punto", "punti");
     if (run.cancelled)
@@ -142,7 +175,7 @@ QString PlotDescription::sentence(const PlotRecord& drawing, QLatin1Char afterNa
         sentence += QStringLiteral(", %1 in %2.")
                         .arg(count(static_cast<std::uint64_t>(run.levelLines), "linea di livello",
                                    "linee di livello"),
-                             colour(run.lineColourIndex));
+                             colour(colours, run.lineColourIndex));
     return sentence;
 }
 
@@ -154,7 +187,7 @@ QString PlotDescription::text() const
     const auto& entries = m_records.entries();
     const std::size_t describedFrom =
         entries.size() > kDescribedInFull ? entries.size() - kDescribedInFull : 0;
-    const std::uint64_t older = m_records.forgotten() + describedFrom;
+    const std::uint64_t older = m_forgottenBefore + m_records.forgotten() + describedFrom;
     if (older > 0)
         parts << QStringLiteral("Sotto gli ultimi disegni, %1.")
                      .arg(count(older, "disegno più vecchio", "disegni più vecchi"));

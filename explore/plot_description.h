@@ -5,6 +5,7 @@
 #include "explore/curve_words.h"
 #include "explore/meetings.h"
 #include "figure/drawing_records.h"
+#include "palette/palette.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,11 @@ public:
     // changes still counted on, so that what was worked out for a later drawing is never
     // taken for this one.
     void restore(const PlotDescription& earlier);
+    // The same drawings, and the news, in the palette given, as the figure is shown once the
+    // palette has changed: what covers what and what was forgotten stay as they were.
+    PlotDescription inColours(Colours colours) const;
+    // Whether every drawing kept is in that palette (so, too, when there is none).
+    bool drawnIn(Colours colours) const;
     void curvesDrawn(const FrameRecord& curves);
     // The run is numbered here, after the runs before it since the last clear.
     void blendRunDrawn(BlendRecord run);
@@ -90,6 +96,9 @@ private:
     void add(PlotRecord drawing);
 
     DrawingRecords<PlotRecord, kDescribedInFull> m_records;
+    // The drawings forgotten before inColours recorded the drawings again, which the records
+    // count no more.
+    std::uint64_t m_forgottenBefore = 0;
     bool m_cleared = false;
     int m_runs = 0;
     std::uint64_t m_changes = 0;

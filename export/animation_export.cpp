@@ -55,11 +55,21 @@ AnimationRequest halvedRequest(AnimationRequest request)
     return request;
 }
 
-QList<QRgb> paletteColours()
+// The colours of the palettes the figure was drawn in, the standard one first, and the white
+// of the paper and of the construction's marks, which the high-contrast palette leaves out.
+QList<QRgb> paletteColours(const AnimationRequest& request)
 {
+    std::array<bool, 2> drawnIn{};
+    const auto note = [&](Colours colours) { drawnIn[static_cast<std::size_t>(colours)] = true; };
+    for (const plot::PlotRecord& record : request.before)
+        std::visit([&](const auto& drawing) { note(drawing.colours); }, record);
+    note(request.run.colours);
     QList<QRgb> colours;
-    for (int index = 0; index < 16; ++index)
-        colours << (QBColor(index) | 0xff000000);
+    for (const Colours palette : {Colours::Standard, Colours::HighContrast})
+        if (drawnIn[static_cast<std::size_t>(palette)])
+            for (int index = 0; index < 16; ++index)
+                colours << (colourOf(palette, index) | 0xff000000);
+    colours << kWhite;
     return colours;
 }
 
@@ -104,7 +114,7 @@ QString writeAnimation(QIODevice& device, const AnimationRequest& asked,
     if (!replay)
         return QStringLiteral("il disegno è stato interrotto");
     const plot::CurveTrack track = plot::CurveTrack::blend(request.run);
-    AnimatedGif gif(device, paletteColours(),
+    AnimatedGif gif(device, paletteColours(request),
                     request.transparent ? std::optional<QRgb>(kWhite) : std::nullopt);
     const std::uint64_t dots = replay->dots();
     const std::uint64_t middle = std::min<std::uint64_t>(dots, AnimationRequest::kMostFrames - 2);

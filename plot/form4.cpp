@@ -16,6 +16,7 @@
 #include "shell/label.h"
 #include "shell/long_run.h"
 #include "shell/navigation.h"
+#include "shell/program_settings.h"
 #include "shell/shared_values.h"
 #include "surface/drawing_area.h"
 
@@ -66,11 +67,21 @@ std::int16_t nextColour(std::int16_t index)
     return static_cast<std::int16_t>(static_cast<int>(index) + 1);
 }
 
+// The palette is the screen's, kept among the program's settings; a lesson never holds it.
+constexpr auto kHighContrastKey = "view/highContrast";
+
+Colours savedColours()
+{
+    return ProgramSettings().value(QLatin1String(kHighContrastKey), false).toBool()
+               ? Colours::HighContrast
+               : Colours::Standard;
+}
+
 } // namespace
 
 Form4::Form4(Navigation& navigation, SharedValues& values, sound::SinkFactory sound)
     : FormWindow(navigation, QStringLiteral("Form4"), Opens::Maximised), m_values(values),
-      m_announcer(this)
+      m_colours(savedColours()), m_announcer(this)
 {
     setClientSize(10605, 6780);
     m_drawing = new DrawingArea(this);
@@ -96,6 +107,7 @@ void Form4::addFigureMenu()
                                      };
                                  }});
     addConstructionMenu(*menu->menu());
+    addColourCommand(*menu->menu());
     addUndoCommands(*menu->menu());
     addLessonCommands(*menu->menu());
 }
@@ -146,6 +158,37 @@ void Form4::addConstructionMenu(QMenu& menu)
         for (QAction* action : {play, faster, slower, animation, table})
             action->setEnabled(run);
     });
+}
+
+void Form4::addColourCommand(QMenu& menu)
+{
+    auto* highContrast = new QAction(QStringLiteral("Colori ad alto contrasto"), this);
+    highContrast->setCheckable(true);
+    highContrast->setChecked(m_colours == Colours::HighContrast);
+    menu.addSeparator();
+    menu.addAction(highContrast);
+    connect(highContrast, &QAction::triggered, this, [this, highContrast](bool checked) {
+        showInColours(checked ? Colours::HighContrast : Colours::Standard);
+        // Unchecked again when the drawing was cancelled.
+        highContrast->setChecked(m_colours == Colours::HighContrast);
+    });
+}
+
+void Form4::showInColours(Colours colours)
+{
+    m_keys->construction().stop();
+    const plot::PlotDescription shown = m_description.inColours(colours);
+    if (!drawAgainOnSurface(shown.drawn()))
+        return;
+    m_colours = colours;
+    ProgramSettings().setValue(QLatin1String(kHighContrastKey), colours == Colours::HighContrast);
+    // The same drawings, so the walk stays where it is; the changes counted tell the
+    // construction and the summary that the records are new.
+    m_description.restore(shown);
+    m_drawing->descriptionChanged();
+    m_announcer.announce(colours == Colours::HighContrast
+                             ? QStringLiteral("colori ad alto contrasto")
+                             : QStringLiteral("colori consueti"));
 }
 
 void Form4::buildControls()
@@ -247,25 +290,33 @@ PlotState Form4::currentState()
             m_frame};
 }
 
-bool Form4::showState(const PlotState& state)
+bool Form4::drawAgainOnSurface(const std::vector<plot::PlotRecord>& records)
 {
-    m_keys->construction().stop();
     Surface& s = surface();
     const QImage kept = s.image();
     const DrawingState keptState = s.drawingState();
     s.Cls();
-    {
-        LongRun run(this, navigation().activation());
-        if (!plot::drawAgain(s, state.description->drawn(), [&](double done, double total) {
-                return run.keepGoing(done, total);
-            })) {
-            s.restore(kept);
-            s.begin(keptState);
-            return false;
-        }
-    }
-    m_description.restore(*state.description);
-    m_recorded = state.description;
+    LongRun run(this, navigation().activation());
+    if (plot::drawAgain(s, records,
+                        [&](double done, double total) { return run.keepGoing(done, total); }))
+        return true;
+    s.restore(kept);
+    s.begin(keptState);
+    return false;
+}
+
+bool Form4::showState(const PlotState& state)
+{
+    m_keys->construction().stop();
+    // A state from before the palette changed is shown in the palette of now.
+    const std::shared_ptr<const plot::PlotDescription> shown =
+        state.description->drawnIn(m_colours) ? state.description
+                                              : std::make_shared<const plot::PlotDescription>(
+                                                    state.description->inColours(m_colours));
+    if (!drawAgainOnSurface(shown->drawn()))
+        return false;
+    m_description.restore(*shown);
+    m_recorded = shown;
     m_recordedAt = m_description.changes();
     m_values.Miocolor = state.colour;
     Text1->setText(state.OXText);
@@ -517,8 +568,8 @@ void Form4::drawFrame()
     // The colour index is read at every dot: it is the shared one, not a copy.
     const plot::CurveConstants curves{*Va.value(), *Vb.value(), *Vc.value(),
                                       *OX.value(), *OY.value(), P1};
-    plot::drawCurves(s, curves, frame, m_values.Miocolor);
-    m_description.curvesDrawn({state, m_values.Incr, curves, m_values.Miocolor});
+    plot::drawCurves(s, curves, frame, m_values.Miocolor, m_colours);
+    m_description.curvesDrawn({state, m_values.Incr, curves, m_values.Miocolor, m_colours});
 }
 
 std::optional<plot::BlendConstants> Form4::blendConstants() const
@@ -573,9 +624,10 @@ void Form4::drawRun(bool levelLines, std::optional<std::uint64_t> stepsTaken)
     const double stop = stepsTaken ? static_cast<double>(*stepsTaken) : 0;
     const plot::BlendDrawn end =
         stepsTaken
-            ? plot::drawBlendRun(s, *constants, frame, levelLines, Miocolor,
-                                 [&](const plot::BlendStep& at) { return at.k < stop && step(at); })
-            : plot::drawBlendRun(s, *constants, frame, levelLines, Miocolor, step);
+            ? plot::drawBlendRun(
+                  s, *constants, frame, levelLines, Miocolor,
+                  [&](const plot::BlendStep& at) { return at.k < stop && step(at); }, m_colours)
+            : plot::drawBlendRun(s, *constants, frame, levelLines, Miocolor, step, m_colours);
     E1 = end.end.E1;
     drawn.finish(end.end.steps);
     // Described in the colours of the run's last dot and line: the index wraps after a run's
@@ -587,7 +639,7 @@ void Form4::drawRun(bool levelLines, std::optional<std::uint64_t> stepsTaken)
     const plot::RunFacts facts{dots <= 1 ? firstColour + 1 : Miocolor + 1, dots, end.levelLines,
                                Miocolor + 2, cut};
     m_description.blendRunDrawn({state, *constants, frame, levelLines, firstColour, end.end.steps,
-                                 facts, std::move(drawn)});
+                                 facts, std::move(drawn), m_colours});
     m_keys->walkLastRun();
 }
 

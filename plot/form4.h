@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLineEdit;
 class QMenu;
@@ -79,6 +80,13 @@ private:
     // The construction's commands on the same menu: played, faster, slower, and the run's
     // table and animation exported.
     void addConstructionMenu(QMenu& menu);
+    // The palette's command on the same menu, checked while the palette is the
+    // high-contrast one.
+    void addColourCommand(QMenu& menu);
+    // "Colori ad alto contrasto": the figure drawn again in the palette given, which the
+    // drawings after it take and the program keeps for its next start; everything as it
+    // was when its progress dialog was cancelled.
+    void showInColours(Colours colours);
     // "Esporta animazione...": the last run's construction as an animated picture.
     void exportConstruction();
     // The axes, the ellipse and the parabola of the constants the window holds.
@@ -94,6 +102,9 @@ private:
     // The figure drawn again from a state's records, and the window's state as it says; false,
     // and everything as it was, when its progress dialog was cancelled.
     bool showState(const PlotState& state);
+    // The surface cleared and the records drawn on it again; false, and the old pixels back,
+    // when its progress dialog was cancelled.
+    bool drawAgainOnSurface(const std::vector<plot::PlotRecord>& records);
     void addUndoCommands(QMenu& menu);
     void addLessonCommands(QMenu& menu);
     // The pending lesson's drawings made again, one by one, as the window first made them.
@@ -134,6 +145,8 @@ private:
     // Set by the first activation that gets as far as the user scale.
     std::optional<plot::PlotFrame> m_frame;
     double E1 = 0, EDIF = 0, DIF = 0;
+    // The palette the window draws in: a setting of the screen, read at the start.
+    Colours m_colours;
 
     Announcer m_announcer;
     DrawingHistory m_history;

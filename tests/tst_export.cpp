@@ -669,6 +669,7 @@ void ExportTest::menuOnTheDrawing()
                      QStringLiteral("Costruzione più lenta\t-\t"),
                      QStringLiteral("Esporta animazione...\t"),
                      QStringLiteral("Esporta tabella dei punti...\t"),
+                     QStringLiteral("Colori ad alto contrasto\t"),
                      QStringLiteral("Annulla\tCtrl+Z"), QStringLiteral("Ripeti\tCtrl+Shift+Z"),
                      QStringLiteral("Salva lezione...\tCtrl+Shift+S"),
                      QStringLiteral("Apri lezione...\tCtrl+O")}));
