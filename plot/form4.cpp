@@ -11,6 +11,7 @@
 #include "messages/message_box.h"
 #include "numbers/numbers.h"
 #include "palette/palette.h"
+#include "shell/activation.h"
 #include "shell/command_button.h"
 #include "shell/field_reader.h"
 #include "shell/label.h"
@@ -257,15 +258,16 @@ void Form4::LeggiText2()
 
 class Form4::DrawingAction {
 public:
-    explicit DrawingAction(Form4& window) : m_window(window)
+    explicit DrawingAction(Form4& window)
+        : m_window(window), m_changes(window.m_description.changes())
     {
         if (m_window.m_actionDepth++ == 0)
             m_before = m_window.currentState();
     }
     ~DrawingAction()
     {
-        if (--m_window.m_actionDepth == 0 &&
-            m_window.m_description.changes() != m_before->description->changes())
+        // An action that drew nothing (a refused O') is no step to undo.
+        if (--m_window.m_actionDepth == 0 && m_window.m_description.changes() != m_changes)
             m_window.m_history.done(std::move(*m_before), m_window.currentState());
     }
     DrawingAction(const DrawingAction&) = delete;
@@ -273,6 +275,7 @@ public:
 
 private:
     Form4& m_window;
+    std::uint64_t m_changes;
     std::optional<PlotState> m_before;
 };
 
@@ -290,17 +293,37 @@ PlotState Form4::currentState()
             m_frame};
 }
 
+namespace {
+
+// Steps that a figure drawn again may take long enough over for its progress dialog to come
+// up, and "Annulla" with it.
+constexpr double kStepsOfALongRedraw = 2e6;
+
+} // namespace
+
 bool Form4::drawAgainOnSurface(const std::vector<plot::PlotRecord>& records)
 {
     Surface& s = surface();
-    const QImage kept = s.image();
+    // The pixels are kept aside, to be given back on "Annulla", only for a redraw long enough
+    // to be cancelled: keeping them copies the whole image, which for a short figure would
+    // cost more than drawing it.
+    const bool cancellable = plot::stepsOf(records) > kStepsOfALongRedraw;
+    const QImage kept = cancellable ? s.image() : QImage();
     const DrawingState keptState = s.drawingState();
     s.Cls();
-    LongRun run(this, navigation().activation());
-    if (plot::drawAgain(s, records,
-                        [&](double done, double total) { return run.keepGoing(done, total); }))
-        return true;
-    s.restore(kept);
+    {
+        LongRun run(this, navigation().activation());
+        if (plot::drawAgain(s, records,
+                            [&](double done, double total) { return run.keepGoing(done, total); }))
+            return true;
+    }
+    if (cancellable) {
+        s.restore(kept);
+    } else {
+        // Cancelled on a slow machine: the figure as it was, from its own records.
+        s.Cls();
+        plot::drawAgain(s, m_description.drawn(), [](double, double) { return true; });
+    }
     s.begin(keptState);
     return false;
 }
@@ -397,7 +420,9 @@ void Form4::addUndoCommands(QMenu& menu)
 void Form4::showLesson(const Lesson& lesson, const QString& name, bool computersRatio)
 {
     m_pendingLesson = PendingLesson{lesson, name, computersRatio};
-    if (isActiveWindow())
+    // The plot that is already the program's window in front draws it at once: showing it
+    // again runs no activation handler.
+    if (navigation().activation().lastActive() == this)
         drawLesson();
 }
 

@@ -60,6 +60,7 @@ private slots:
     void initTestCase();
     void savedAndOpenedAgain_data();
     void savedAndOpenedAgain();
+    void openedFromThePlotItself();
     void badFilesCostNothing_data();
     void badFilesCostNothing();
 };
@@ -108,6 +109,22 @@ void LessonOpenTest::savedAndOpenedAgain()
     QCOMPARE(opened.walked, saved.walked);
     QCOMPARE(opened.colour, saved.colour);
     QCOMPARE(opened.history, saved.history);
+}
+
+void LessonOpenTest::openedFromThePlotItself()
+{
+    const QString fileName = m_files.filePath(QStringLiteral("dal-grafico.velmora"));
+    ProgramAtPlot atPlot;
+    Form4& form4 = atPlot.program.form4();
+    const Seen first = seenIn(atPlot.program);
+    QCOMPARE(saveLesson(form4.currentLesson(), fileName), QString());
+    click(form4, "Command4");
+    click(form4, "Command4");
+    // Ctrl+O on the plot that is already in front: no activation comes, and the lesson is
+    // drawn at once.
+    atPlot.program.openLesson(fileName);
+    QCOMPARE(seenIn(atPlot.program).history, first.history);
+    QVERIFY(seenIn(atPlot.program).figure == first.figure);
 }
 
 void LessonOpenTest::badFilesCostNothing_data()

@@ -59,6 +59,7 @@ private slots:
     void aNewActionDropsTheRedo();
     void aFieldKeepsItsOwnUndo();
     void nothingToUndo();
+    void anActivationThatDrawsNothingIsNoStep();
 };
 
 void UndoTest::undoAndRedoEachAction()
@@ -139,6 +140,26 @@ void UndoTest::initTestCase()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral(".config"))));
     setUpApplication(*qApp);
     installAccessibility();
+}
+
+void UndoTest::anActivationThatDrawsNothingIsNoStep()
+{
+    Plot plot;
+    const Seen first = plot.seen();
+    plot.click("Command4");
+    plot.keys(Qt::CTRL | Qt::Key_Z);
+    QVERIFY(plot.seen() == first);
+    // O' refused: the activation stops at its message and draws nothing.
+    velmora::test::MessageRecorder messages;
+    plot.form4.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("x"));
+    plot.form4.Form_Activate();
+    QCOMPARE(messages.messages().size(), 1);
+    plot.form4.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("30"));
+    // The next undo takes back the first run, not the activation that drew nothing.
+    plot.keys(Qt::CTRL | Qt::Key_Z);
+    QCOMPARE(plot.news(), QStringLiteral("Annullato: curva intermedia 1"));
+    QVERIFY(plot.seen().figure != first.figure);
+    QCOMPARE(plot.form4.walkedTrack().dots(), 0ull);
 }
 
 QTEST_MAIN(UndoTest)
