@@ -497,6 +497,22 @@ void Form4::drawLessonDrawing(const LessonDrawing& drawing)
     drawRun(run.levelLines, run.steps);
 }
 
+namespace {
+
+// O' as the last activation read it: the field's text while it still reads as that number,
+// else the number's own text (a field edited since, or refused, would make a lesson that
+// cannot be opened again).
+TypedField typedOrigin(const QString& text, const ValueCell& read)
+{
+    const double number = read.value().value_or(0);
+    const std::optional<double> typed = parseNumber(text);
+    if (typed && *typed == number)
+        return {text, number};
+    return {numberToText(number), number};
+}
+
+} // namespace
+
 Lesson Form4::currentLesson() const
 {
     Lesson lesson;
@@ -509,8 +525,8 @@ Lesson Form4::currentLesson() const
                                       &lesson.constants.ALFA1, &lesson.constants.ALFAn};
     for (std::size_t i = 0; i < fields.size(); ++i)
         *fields[i] = {m_values.typed[i], numbers[i]->value().value_or(0)};
-    lesson.origin.OX = {Text1->text(), OX.value().value_or(0)};
-    lesson.origin.OY = {Text2->text(), OY.value().value_or(0)};
+    lesson.origin.OX = typedOrigin(Text1->text(), OX);
+    lesson.origin.OY = typedOrigin(Text2->text(), OY);
     lesson.Miocolor = m_values.Miocolor;
     lesson.Incr = m_values.Incr;
     std::vector<plot::PlotRecord> records;

@@ -61,6 +61,7 @@ private slots:
     void savedAndOpenedAgain_data();
     void savedAndOpenedAgain();
     void openedFromThePlotItself();
+    void anEditedOriginIsSavedAsDrawn();
     void badFilesCostNothing_data();
     void badFilesCostNothing();
 };
@@ -125,6 +126,21 @@ void LessonOpenTest::openedFromThePlotItself()
     atPlot.program.openLesson(fileName);
     QCOMPARE(seenIn(atPlot.program).history, first.history);
     QVERIFY(seenIn(atPlot.program).figure == first.figure);
+}
+
+void LessonOpenTest::anEditedOriginIsSavedAsDrawn()
+{
+    const QString fileName = m_files.filePath(QStringLiteral("origine.velmora"));
+    ProgramAtPlot atPlot;
+    Form4& form4 = atPlot.program.form4();
+    const Seen drawn = seenIn(atPlot.program);
+    // Typed after the drawing and never read: the lesson keeps the O' the figure was drawn with.
+    form4.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("3x"));
+    QCOMPARE(saveLesson(form4.currentLesson(), fileName), QString());
+    Reopened reopened(fileName);
+    QVERIFY(seenIn(reopened.program).figure == drawn.figure);
+    QCOMPARE(reopened.program.form4().findChild<QLineEdit*>(QStringLiteral("Text1"))->text(),
+             QStringLiteral("30"));
 }
 
 void LessonOpenTest::badFilesCostNothing_data()
