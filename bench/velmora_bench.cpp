@@ -11,6 +11,7 @@
 #include "construction/run_replay.h"
 #include "curves/curves.h"
 #include "entry/form3.h"
+#include "explore/construction_view.h"
 #include "explore/curve_track.h"
 #include "explore/curve_words.h"
 #include "explore/plot_description.h"
@@ -465,15 +466,7 @@ void paintMarked(QWidget& window)
 // and the caption.
 Overlay constructionOf(const plot::CurveTrack& track, std::uint64_t dot, const QString& after = {})
 {
-    const plot::BlendStep step = track.blendStep(dot);
-    const plot::PlotFrame& frame = track.frame();
-    const plot::Position from = frame.toDrawing(step.ellipse);
-    const plot::Position to = frame.toDrawing(step.parabola);
-    const plot::Position made = frame.toDrawing(step.blend);
-    return {{from.x, from.y},
-            {to.x, to.y},
-            {made.x, made.y},
-            plot::constructionCaption(dot, track.dots(), step) + after};
+    return plot::constructionOverlay(track, dot, after);
 }
 
 template <class Work> double microsecondsOf(Work&& work)

@@ -2,6 +2,7 @@
 
 #include "animation/gif_writer.h"
 #include "construction/run_replay.h"
+#include "explore/construction_view.h"
 #include "explore/curve_track.h"
 #include "explore/curve_words.h"
 #include "export/save_dialog.h"
@@ -79,20 +80,11 @@ QImage frameWithConstruction(plot::RunReplay& replay, const plot::CurveTrack& tr
 {
     QImage frame = replay.surface().image().copy();
     const std::uint64_t dot = replay.shown() - 1;
-    const plot::BlendStep step = track.blendStep(dot);
-    const plot::PlotFrame& plotFrame = track.frame();
-    const plot::Position from = plotFrame.toDrawing(step.ellipse);
-    const plot::Position to = plotFrame.toDrawing(step.parabola);
-    const plot::Position made = plotFrame.toDrawing(step.blend);
     QPainter painter(&frame);
     painter.scale(request.devicePixelRatio, request.devicePixelRatio);
     painter.setFont(request.font);
-    paintOverlay(painter,
-                 {{from.x, from.y},
-                  {to.x, to.y},
-                  {made.x, made.y},
-                  plot::constructionCaption(dot, track.dots(), step)},
-                 replay.surface().scale(), request.devicePixelRatio, request.area, true);
+    paintOverlay(painter, plot::constructionOverlay(track, dot), replay.surface().scale(),
+                 request.devicePixelRatio, request.area, true);
     return frame;
 }
 
@@ -139,7 +131,7 @@ QString writeAnimation(QIODevice& device, const AnimationRequest& asked,
 
 namespace {
 
-constexpr auto kFolderKey = "save/folder";
+constexpr auto kTypeKey = "animation/type";
 
 struct AnimationType {
     const char* filter;
@@ -157,40 +149,36 @@ std::optional<QString> askWhereToSaveAnimation(QWidget* window, const QString& n
                                                AnimationRequest& request)
 {
     QFileDialog dialog(window, QStringLiteral("Esporta animazione"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    QStringList filters;
+    QStringList types;
     for (const AnimationType& type : kTypes)
-        filters << QString::fromUtf8(type.filter);
-    dialog.setNameFilters(filters);
+        types << QString::fromUtf8(type.filter);
+    prepareSaveDialog(dialog, types, kTypeKey);
     dialog.setDefaultSuffix(QStringLiteral("gif"));
-    dialog.setDirectory(lastSaveFolder());
     dialog.selectFile(name + QStringLiteral(".gif"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    for (const AnimationType& type : kTypes)
-        if (dialog.selectedNameFilter() == QString::fromUtf8(type.filter)) {
-            request.half = type.half;
-            request.transparent = type.transparent;
-        }
-    const QString fileName = dialog.selectedFiles().constFirst();
-    ProgramSettings().setValue(QLatin1String(kFolderKey), QFileInfo(fileName).absolutePath());
-    return fileName;
+    const AnimationType& type = kTypes[indexOfType(types, dialog.selectedNameFilter())];
+    request.half = type.half;
+    request.transparent = type.transparent;
+    rememberSave(dialog, kTypeKey);
+    return dialog.selectedFiles().constFirst();
 }
 
 QString saveAnimation(const QString& fileName, const AnimationRequest& request,
                       const std::function<bool(double, double)>& keepGoing)
 {
+    // Refused and failed as the image's save is, in the same words.
+    if (QString refused = refusedTarget(fileName); !refused.isEmpty())
+        return refused;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+        return writeFailure(file, 0);
     const QString reason = writeAnimation(file, request, keepGoing);
     if (!reason.isEmpty()) {
         file.cancelWriting();
         return reason;
     }
-    return file.commit() ? QString() : file.errorString();
+    return file.commit() ? QString() : writeFailure(file, file.size());
 }
 
 } // namespace

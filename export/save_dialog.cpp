@@ -39,12 +39,12 @@ constexpr std::array<FileType, 5> kTypes = {{
     {"Documento PDF (*.pdf)", "pdf", FigureOptions::Background::White},
 }};
 
-int typeIndexOf(const QString& filter)
+QStringList typeNames()
 {
-    for (std::size_t i = 0; i < kTypes.size(); ++i)
-        if (filter == QLatin1String(kTypes[i].filter))
-            return int(i);
-    return 0;
+    QStringList names;
+    for (const FileType& type : kTypes)
+        names << QLatin1String(type.filter);
+    return names;
 }
 
 // The list's headings whole ("Dimensione" is wider than the column the dialog gives it);
@@ -108,38 +108,54 @@ QString lastSaveFolder()
 std::optional<SaveChoice> askWhereToSave(QWidget* parent, const QString& name)
 {
     QFileDialog dialog(parent, QStringLiteral("Salva immagine"));
-    // The toolkit's own dialog, in Italian with the rest of the program.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    QStringList filters;
-    for (const FileType& type : kTypes)
-        filters << QLatin1String(type.filter);
-    dialog.setNameFilters(filters);
-    ProgramSettings settings;
-    const int last = typeIndexOf(settings.value(QLatin1String(kTypeKey)).toString());
-    dialog.selectNameFilter(filters[last]);
+    const QStringList types = typeNames();
+    const std::size_t last = prepareSaveDialog(dialog, types, kTypeKey);
     // A name typed without an extension takes the one of the type chosen.
-    dialog.setDefaultSuffix(QLatin1String(kTypes[std::size_t(last)].suffix));
+    dialog.setDefaultSuffix(QLatin1String(kTypes[last].suffix));
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
-        dialog.setDefaultSuffix(QLatin1String(kTypes[std::size_t(typeIndexOf(filter))].suffix));
+        dialog.setDefaultSuffix(QLatin1String(kTypes[indexOfType(types, filter)].suffix));
     });
-    dialog.setDirectory(lastSaveFolder());
-    dialog.selectFile(name + u'.' + QLatin1String(kTypes[std::size_t(last)].suffix));
+    dialog.selectFile(name + u'.' + QLatin1String(kTypes[last].suffix));
     const Choices choices = addChoices(dialog);
-    showHeadingsWhole(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
 
     SaveChoice choice;
     choice.fileName = dialog.selectedFiles().constFirst();
-    const FileType& type = kTypes[std::size_t(typeIndexOf(dialog.selectedNameFilter()))];
+    const FileType& type = kTypes[indexOfType(types, dialog.selectedNameFilter())];
     choice.background = type.background;
     choice.scale = choices.size->currentData().toInt();
     choice.crop = choices.crop->isChecked();
-    settings.setValue(QLatin1String(kFolderKey), QFileInfo(choice.fileName).absolutePath());
-    settings.setValue(QLatin1String(kTypeKey), dialog.selectedNameFilter());
+    rememberSave(dialog, kTypeKey);
     return choice;
+}
+
+std::size_t indexOfType(const QStringList& types, const QString& type)
+{
+    const qsizetype index = types.indexOf(type);
+    return index < 0 ? 0 : static_cast<std::size_t>(index);
+}
+
+std::size_t prepareSaveDialog(QFileDialog& dialog, const QStringList& types, const char* typeKey)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(types);
+    const std::size_t last =
+        indexOfType(types, ProgramSettings().value(QLatin1String(typeKey)).toString());
+    dialog.selectNameFilter(types[static_cast<qsizetype>(last)]);
+    dialog.setDirectory(lastSaveFolder());
+    showHeadingsWhole(dialog);
+    return last;
+}
+
+void rememberSave(const QFileDialog& dialog, const char* typeKey)
+{
+    ProgramSettings settings;
+    settings.setValue(QLatin1String(kFolderKey),
+                      QFileInfo(dialog.selectedFiles().constFirst()).absolutePath());
+    settings.setValue(QLatin1String(typeKey), dialog.selectedNameFilter());
 }
 
 } // namespace velmora

@@ -3,9 +3,13 @@
 #include "figure/figure.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <cstddef>
 
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 namespace velmora {
@@ -26,5 +30,15 @@ std::optional<SaveChoice> askWhereToSave(QWidget* parent, const QString& name);
 // The folder the last file was saved in, kept between runs; else the pictures folder, or
 // home.
 QString lastSaveFolder();
+
+// What every save dialog of the program shares: the toolkit's own dialog, in Italian with the
+// rest of the program, saving one file into the folder of the last save, its types listed
+// with the one last chosen among them (kept under typeKey) selected, and the list's headings
+// whole. Returns the index of the type selected.
+std::size_t prepareSaveDialog(QFileDialog& dialog, const QStringList& types, const char* typeKey);
+// The index of a type in the list; the first for one not in it.
+std::size_t indexOfType(const QStringList& types, const QString& type);
+// Once such a dialog is accepted: the folder of the file chosen and its type, for the next.
+void rememberSave(const QFileDialog& dialog, const char* typeKey);
 
 } // namespace velmora

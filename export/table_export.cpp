@@ -24,7 +24,6 @@ namespace {
 
 // The folder is the one the image's save dialog keeps, so that a table goes where the
 // figure went; the type is the table's own.
-constexpr auto kFolderKey = "save/folder";
 constexpr auto kTypeKey = "table/type";
 
 struct TableType {
@@ -38,12 +37,12 @@ constexpr std::array<TableType, 2> kTypes = {{
     {"Tabella CSV con punto decimale (*.csv)", TableConvention::English},
 }};
 
-std::size_t typeIndexOf(const QString& filter)
+QStringList typeNames()
 {
-    for (std::size_t i = 0; i < kTypes.size(); ++i)
-        if (filter == QLatin1String(kTypes[i].filter))
-            return i;
-    return 0;
+    QStringList names;
+    for (const TableType& type : kTypes)
+        names << QLatin1String(type.filter);
+    return names;
 }
 
 struct TableChoice {
@@ -61,28 +60,16 @@ QString withSuffix(const QString& name)
 std::optional<TableChoice> askWhereToSaveTable(QWidget* window, const QString& name)
 {
     QFileDialog dialog(window, QStringLiteral("Esporta tabella dei punti"));
-    // The toolkit's own dialog, in Italian with the rest of the program.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    QStringList filters;
-    for (const TableType& type : kTypes)
-        filters << QLatin1String(type.filter);
-    dialog.setNameFilters(filters);
-    ProgramSettings settings;
-    dialog.selectNameFilter(
-        filters[qsizetype(typeIndexOf(settings.value(QLatin1String(kTypeKey)).toString()))]);
+    const QStringList types = typeNames();
+    prepareSaveDialog(dialog, types, kTypeKey);
     // A name typed without an extension takes the table's.
     dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.setDirectory(lastSaveFolder());
     dialog.selectFile(withSuffix(name));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    TableChoice choice{dialog.selectedFiles().constFirst(),
-                       kTypes[typeIndexOf(dialog.selectedNameFilter())].convention};
-    settings.setValue(QLatin1String(kFolderKey), QFileInfo(choice.fileName).absolutePath());
-    settings.setValue(QLatin1String(kTypeKey), dialog.selectedNameFilter());
-    return choice;
+    rememberSave(dialog, kTypeKey);
+    return TableChoice{dialog.selectedFiles().constFirst(),
+                       kTypes[indexOfType(types, dialog.selectedNameFilter())].convention};
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "plot/construction_player.h"
 
+#include "explore/construction_view.h"
 #include "explore/curve_words.h"
 #include "shell/long_run.h"
 #include "shell/program_settings.h"
@@ -110,16 +111,10 @@ void ConstructionPlayer::show(std::uint64_t dots)
     if (dots == 0)
         return;
     const std::uint64_t dot = dots - 1;
-    const plot::BlendStep step = m_track.blendStep(dot);
-    const plot::PlotFrame& frame = m_track.frame();
-    const plot::Position from = frame.toDrawing(step.ellipse);
-    const plot::Position to = frame.toDrawing(step.parabola);
-    const plot::Position made = frame.toDrawing(step.blend);
-    QString caption = plot::constructionCaption(dot, m_track.dots(), step) + QStringLiteral(" · ") +
-                      plot::playSpeedText(m_speed);
+    QString after = QStringLiteral(" · ") + plot::playSpeedText(m_speed);
     if (m_progress->paused())
-        caption += QStringLiteral(" · in pausa");
-    m_drawing.showOverlay({{from.x, from.y}, {to.x, to.y}, {made.x, made.y}, caption});
+        after += QStringLiteral(" · in pausa");
+    m_drawing.showOverlay(plot::constructionOverlay(m_track, dot, after));
     if (moved)
         hear(dot);
 }

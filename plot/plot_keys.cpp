@@ -3,6 +3,7 @@
 #include "construction/dot_near.h"
 #include "curves/curves.h"
 #include "curves/plot_drawing.h"
+#include "explore/construction_view.h"
 #include "explore/curve_sound.h"
 #include "explore/curve_words.h"
 #include "explore/run_shape.h"
@@ -365,15 +366,7 @@ void PlotKeys::showConstruction(const plot::CurveTrack& track, std::uint64_t dot
 {
     if (track.kind() != plot::CurveKind::Blend)
         return m_drawing.clearOverlay();
-    const plot::BlendStep step = track.blendStep(dot);
-    const plot::PlotFrame& frame = track.frame();
-    const plot::Position from = frame.toDrawing(step.ellipse);
-    const plot::Position to = frame.toDrawing(step.parabola);
-    const plot::Position made = frame.toDrawing(step.blend);
-    m_drawing.showOverlay({{from.x, from.y},
-                           {to.x, to.y},
-                           {made.x, made.y},
-                           plot::constructionCaption(dot, track.dots(), step)});
+    m_drawing.showOverlay(plot::constructionOverlay(track, dot));
 }
 
 QString PlotKeys::stepAt(std::uint64_t dot)
