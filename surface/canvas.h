@@ -61,6 +61,7 @@ public:
     }
     float ScaleWidth() const { return m_state.scale.scaleWidth; }
     float ScaleHeight() const { return m_state.scale.scaleHeight; }
+    const UserScale& scale() const { return m_state.scale; }
     void DrawStyle(int style) { m_state.drawStyle = style; }
     int DrawStyle() const { return m_state.drawStyle; }
 

@@ -114,6 +114,17 @@ void DrawingArea::showInstead(Surface* other)
     update();
 }
 
+void DrawingArea::showView(const ZoomView& view, Surface* picture)
+{
+    if (m_viewPicture && m_viewPicture != picture)
+        m_viewPicture->setChangedCallback({});
+    m_view = view;
+    m_viewPicture = view.whole() ? nullptr : picture;
+    if (m_viewPicture)
+        m_viewPicture->setChangedCallback([this] { update(); });
+    update();
+}
+
 QPointF DrawingArea::markerCentre() const
 {
     // Through the scale to device pixels, then to the widget's logical pixels; the centre
@@ -153,7 +164,7 @@ void DrawingArea::updateFocusFrame()
 
 void DrawingArea::paintEvent(QPaintEvent* event)
 {
-    Surface& surface = m_standIn ? *m_standIn : m_surface;
+    Surface& surface = m_standIn ? *m_standIn : m_viewPicture ? *m_viewPicture : m_surface;
     surface.markPainted();
     QPainter painter(this);
     const QImage& image = surface.image();

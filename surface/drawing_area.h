@@ -2,6 +2,7 @@
 
 #include "surface/overlay.h"
 #include "surface/surface.h"
+#include "surface/zoomed_canvas.h"
 
 #include <QAccessibleWidget>
 #include <QPointF>
@@ -50,7 +51,16 @@ public:
     // Shows the pixels of another surface in place of its own, which stays as it is: a
     // drawing made again on a copy of the figure. None: its own again.
     void showInstead(Surface* other);
-    const Surface& shown() const { return m_standIn ? *m_standIn : m_surface; }
+    const Surface& shown() const
+    {
+        return m_standIn ? *m_standIn : m_viewPicture ? *m_viewPicture : m_surface;
+    }
+
+    // A closer look: the drawing drawn again for a view, on a surface of the caller's, shown
+    // in place of its own (a stand-in above still goes over it); the marker and the overlay
+    // follow the view. The whole view and none: the drawing itself again.
+    void showView(const ZoomView& view, Surface* picture);
+    const ZoomView& view() const { return m_view; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -74,6 +84,8 @@ private:
     std::optional<QPointF> m_marker;
     std::optional<Overlay> m_overlay;
     Surface* m_standIn = nullptr;
+    ZoomView m_view;
+    Surface* m_viewPicture = nullptr;
 };
 
 // What a screen reader finds of a drawing area: a graphic once it is described, else the

@@ -76,8 +76,7 @@ public:
     QSize areaSize() const { return m_state.area; }
     qreal devicePixelRatio() const { return m_state.devicePixelRatio; }
 
-    // ScaleMode, ScaleWidth, ScaleHeight and DrawStyle are CanvasState's.
-    const UserScale& scale() const { return m_state.scale; }
+    // ScaleMode, ScaleWidth, ScaleHeight, scale() and DrawStyle are CanvasState's.
     // A drawing drawn again here starts from the scale, pen and ink it was first drawn with;
     // the surface keeps its own area and pixels.
     void begin(const DrawingState& state);
