@@ -2,6 +2,7 @@
 #include "app/program.h"
 #include "screen_reader/accessibility.h"
 #include "shell/application.h"
+#include "shell/interface_scale.h"
 
 #include <QApplication>
 
@@ -9,6 +10,8 @@ int main(int argc, char* argv[])
 {
     if (const std::optional<int> answered = velmora::answerCommandLine(argc, argv))
         return *answered;
+    // The scale chosen in the plot's menu: the toolkit reads it only as the application is made.
+    velmora::applyInterfaceScale();
     QApplication application(argc, argv);
     velmora::setUpApplication(application);
     velmora::installAccessibility();

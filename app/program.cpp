@@ -77,6 +77,11 @@ void Program::showPlot()
     Show(form4());
 }
 
+void Program::showTypedConstants()
+{
+    form3().showConstants(m_values.typed);
+}
+
 void Program::openLesson(const QString& named)
 {
     QWidget* over = QApplication::activeWindow();

@@ -46,6 +46,7 @@ public:
     void showCalibration() override;
     void showEntry() override;
     void showPlot() override;
+    void showTypedConstants() override;
     void openLesson(const QString& fileName = {}) override;
     // The lesson in that file opened and its plot shown; false, after the file's message,
     // when it is no lesson.

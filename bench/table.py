@@ -16,7 +16,7 @@ def drawing_medians(path):
             measures = {key: run[key] for key in ("full", "geometry", "checked", "run", "svg",
                                                   "copy", "ratio", "worst", "median", "start",
                                                   "first", "bytes", "lesson", "save", "text",
-                                                  "undo", "again", "kept") if key in run}
+                                                  "undo", "again", "kept", "moved", "exact") if key in run}
             measures["time"] = run["real_time"] * scale  # microseconds
             medians[run["run_name"]] = measures
     return medians
@@ -127,6 +127,18 @@ def main():
     rows.append(("undo of the last of ten default runs", time(undo["time"]),
                  time(undo["worst"]) + " (worst)", "", "< 50 ms",
                  "yes" if undo["time"] < 50e3 else "no"))
+    # A closer look: a zoom step on the defaults' figure, and on workload 3's, whose
+    # magnified picture comes at once and its exact one against the figure drawn again.
+    zoom = d["zoomOfDefaults/manual_time"]
+    rows.append(("a zoom step, the defaults with level lines", time(zoom["median"]),
+                 time(zoom["worst"]) + " (worst)", "", "< 16 ms",
+                 "yes" if zoom["worst"] < 16e3 else "no"))
+    zoom = d["zoomOfLongRun/iterations:3"]
+    rows.append(("a zoom step, BETA0 1e6 with level lines: at once", time(zoom["moved"]), "", "",
+                 "< 16 ms", "yes" if zoom["moved"] < 16e3 else "no"))
+    rows.append(("  its exact picture", time(zoom["exact"]),
+                 time(zoom["run"]) + " (the run drawn)", f"{zoom['ratio']:.2f}",
+                 "≤ 1.2", "yes" if zoom["ratio"] <= 1.2 else "no"))
     undo = d["undoOfLongRun/iterations:1"]
     rows.append(("undo of a 1e7-step run after default runs", time(undo["undo"]),
                  time(undo["again"]) + " (drawn again)", f"{undo['ratio']:.2f}", "≤ 1.1",

@@ -33,6 +33,7 @@
 #include "surface/overlay.h"
 #include "table/run_table.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -856,6 +857,112 @@ void undoOfLongRun(benchmark::State& state)
              {"undo", "again"});
 }
 
+// The repaint of what the plot's drawing shows, magnified or not.
+void repaintShown(QWidget& window)
+{
+    const Surface& shown = drawingOf(window).shown();
+    const_cast<Surface&>(shown).markPainted();
+    benchmark::DoNotOptimize(shown.image().constBits());
+}
+
+// A step of the zoom on the defaults' figure (with level lines), Ctrl++ about the middle
+// of the drawing and Ctrl+- back, between 2 and 3 times: the figure drawn again from its
+// records for the view, and repainted. Timed by hand. Counters: the worst and the median
+// step.
+void zoomOfDefaults(benchmark::State& state)
+{
+    Form4& form4 = *session->form4;
+    session->acceptBeta0(QStringLiteral("170"));
+    form4.Command2_Click();
+    levelLinesButton().click();
+    FigureZoom& zoom = form4.zoom();
+    const QPointF middle(kArea.width() / 2.0, kArea.height() / 2.0);
+    zoom.zoomBy(2, middle);
+    std::vector<double> times;
+    int way = 1;
+    for (auto _ : state) {
+        const double spent = microsecondsOf([&] {
+            zoom.zoomBy(way, middle);
+            repaintShown(form4);
+        });
+        way = -way;
+        state.SetIterationTime(spent / 1e6);
+        times.push_back(spent);
+    }
+    zoom.showWhole();
+    countWorstAndMedian(state, std::move(times));
+}
+
+// The zoom on workload 3's figure (BETA0 = 10^6, with level lines), to 2 or 3 times about
+// the middle, from the figure itself: the picture shown magnified at once ("moved"), then
+// the exact one drawn again from the records for the view ("exact"), against the run's own
+// drawing ("run": "Traccia linee di LIVELLO" pressed on the figure itself, the run again
+// with its level lines). Each repainted.
+void zoomOfLongRun(benchmark::State& state)
+{
+    const StillClock still;
+    Form4& form4 = *session->form4;
+    session->acceptBeta0(QStringLiteral("1000000"));
+    form4.Command2_Click();
+    levelLinesButton().click();
+    FigureZoom& zoom = form4.zoom();
+    const QPointF middle(kArea.width() / 2.0, kArea.height() / 2.0);
+    int steps = 2;
+    together(state,
+             {{"run",
+               [&] {
+                   levelLinesButton().click();
+                   repaint(form4);
+               }},
+              {"moved",
+               [&] {
+                   zoom.zoomBy(steps, middle);
+                   steps = 5 - steps;
+                   abortUnless(zoom.picturePending(), "no moved picture first");
+                   repaintShown(form4);
+               }},
+              {"exact",
+               [&] {
+                   zoom.finishPicture();
+                   repaintShown(form4);
+                   zoom.showWhole();
+               }}},
+             {"exact", "run"});
+}
+
+// A move of a slider of "Prova le costanti" (Ctrl+K) over the figure, p between 10 and 10,5:
+// the trial drawn again over the figure as the drawing showed it, and repainted. On the
+// defaults' figure the run is drawn whole; on workload 3's (BETA0 = 10^6) only its first
+// steps, as while a slider moves. Timed by hand. Counters: the worst and the median move.
+void trialOfSlider(benchmark::State& state, const char* beta0)
+{
+    const StillClock still;
+    Form4& form4 = *session->form4;
+    session->acceptBeta0(QString::fromLatin1(beta0));
+    form4.Command2_Click();
+    QAction* command = nullptr;
+    for (QAction* action : form4.actions())
+        if (action->text().startsWith(QStringLiteral("Prova le costanti")))
+            command = action;
+    abortUnless(command != nullptr, "no command Prova le costanti");
+    command->trigger();
+    auto* slider = form4.findChild<QScrollBar*>(QStringLiteral("VcSlider"));
+    abortUnless(slider != nullptr, "no slider of p");
+    std::vector<double> times;
+    int way = 1;
+    for (auto _ : state) {
+        const double spent = microsecondsOf([&] {
+            slider->setValue(slider->value() + way);
+            repaintShown(form4);
+        });
+        way = -way;
+        state.SetIterationTime(spent / 1e6);
+        times.push_back(spent);
+    }
+    command->trigger();
+    countWorstAndMedian(state, std::move(times));
+}
+
 } // namespace
 
 BENCHMARK(calibrationUpdate)->Unit(benchmark::kMicrosecond);
@@ -880,6 +987,12 @@ BENCHMARK(lessonOfLongRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(savingLesson)->Unit(benchmark::kMillisecond);
 BENCHMARK(undoOfDefaultRun)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(undoOfLongRun)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(zoomOfDefaults)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(zoomOfLongRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(trialOfSlider, defaults, "170")->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(trialOfSlider, longRun, "1000000")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 int main(int argc, char* argv[])
 {

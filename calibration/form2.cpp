@@ -83,7 +83,9 @@ void Form2::addFigureMenu()
          // Told apart by the ratio: calibrazione-0,55.
          [this] { return QStringLiteral("calibrazione-") + numberToText(m_values.Incr); },
          [this] {
-             return [records = m_records.drawn()](VectorSink& sink, const KeepDrawing& keepGoing) {
+             // The calibration is never magnified: its view is always whole.
+             return [records = m_records.drawn()](VectorSink& sink, const ZoomView&,
+                                                  const KeepDrawing& keepGoing) {
                  return calibration::drawAgain(sink, records, keepGoing);
              };
          }});

@@ -2,6 +2,7 @@
 
 #include "curves/plot_drawing.h"
 #include "surface/user_scale.h"
+#include "surface/zoomed_canvas.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,6 +13,6 @@ namespace velmora::plot {
 // pixels of the centre of its square: of dots that lie equally near, the one drawn last,
 // which is the one seen. None when no dot is that near.
 std::optional<std::uint64_t> drawnDotNear(const BlendRecord& run, const UserScale& scale, double px,
-                                          double py, double reach);
+                                          double py, double reach, const ZoomView& view = {});
 
 } // namespace velmora::plot

@@ -6,17 +6,24 @@ namespace velmora::plot {
 
 std::optional<RunReplay> RunReplay::make(QSize area, qreal devicePixelRatio, QRgb background,
                                          const std::vector<PlotRecord>& before,
-                                         const BlendRecord& run, const KeepGoing& keepGoing)
+                                         const BlendRecord& run, const KeepGoing& keepGoing,
+                                         const ZoomView& view)
 {
     Surface surface(area, devicePixelRatio);
     surface.setBackground(background);
-    if (!drawAgain(surface, before, keepGoing))
+    // The drawing itself is drawn straight onto the surface, as the window drew it.
+    const bool drawn = view.whole() ? drawAgain(surface, before, keepGoing) : [&] {
+        ZoomedCanvas<Surface> zoomed(surface, view);
+        return drawAgain(zoomed, before, keepGoing);
+    }();
+    if (!drawn)
         return std::nullopt;
-    return RunReplay(std::move(surface), run);
+    return RunReplay(std::move(surface), run, view);
 }
 
-RunReplay::RunReplay(Surface surface, BlendRecord run)
-    : m_surface(std::move(surface)), m_run(std::move(run)), m_colour(m_run.firstColour)
+RunReplay::RunReplay(Surface surface, BlendRecord run, const ZoomView& view)
+    : m_surface(std::move(surface)), m_run(std::move(run)), m_view(view),
+      m_colour(m_run.firstColour)
 {
     m_surface.begin(m_run.state);
     m_beforeState = m_surface.drawingState();
@@ -54,8 +61,14 @@ void RunReplay::drawOn(std::uint64_t dots)
         }
         return true;
     };
-    drawBlendRunFrom(m_surface, m_run.constants, m_run.frame, m_run.levelLines, m_colour, m_next,
-                     visit, m_run.colours);
+    if (m_view.whole()) {
+        drawBlendRunFrom(m_surface, m_run.constants, m_run.frame, m_run.levelLines, m_colour,
+                         m_next, visit, m_run.colours);
+    } else {
+        ZoomedCanvas<Surface> zoomed(m_surface, m_view);
+        drawBlendRunFrom(zoomed, m_run.constants, m_run.frame, m_run.levelLines, m_colour, m_next,
+                         visit, m_run.colours);
+    }
     m_shown = drawn;
     m_next = {stoppedAt, drawn};
 }

@@ -2,6 +2,7 @@
 
 #include "curves/plot_drawing.h"
 #include "surface/surface.h"
+#include "surface/zoomed_canvas.h"
 
 #include <QImage>
 #include <QSize>
@@ -23,12 +24,14 @@ public:
     using KeepGoing = std::function<bool(double done, double total)>;
 
     // The figure before the run drawn again on a surface of area logical pixels at the
-    // ratio, on background; none when keepGoing ended that.
+    // ratio, on background, as the view shows it; none when keepGoing ended that.
     static std::optional<RunReplay> make(QSize area, qreal devicePixelRatio, QRgb background,
                                          const std::vector<PlotRecord>& before,
-                                         const BlendRecord& run, const KeepGoing& keepGoing);
+                                         const BlendRecord& run, const KeepGoing& keepGoing,
+                                         const ZoomView& view = {});
 
     const BlendRecord& run() const { return m_run; }
+    const ZoomView& view() const { return m_view; }
     // The run's drawn dots, and how many of them the surface shows.
     std::uint64_t dots() const { return m_run.drawn.count(); }
     std::uint64_t shown() const { return m_shown; }
@@ -40,12 +43,13 @@ public:
     const QImage& before() const { return m_before; }
 
 private:
-    RunReplay(Surface surface, BlendRecord run);
+    RunReplay(Surface surface, BlendRecord run, const ZoomView& view);
     // The steps from where the surface stands up to the dot count given.
     void drawOn(std::uint64_t dots);
 
     Surface m_surface;
     BlendRecord m_run;
+    ZoomView m_view;
     QImage m_before;
     DrawingState m_beforeState;
     std::uint64_t m_shown = 0;

@@ -9,6 +9,7 @@
 #include "palette/palette.h"
 #include "surface/canvas.h"
 #include "surface/drawing_state.h"
+#include "surface/zoomed_canvas.h"
 
 #include <array>
 #include <cstdint>
@@ -209,6 +210,18 @@ bool drawAgain(C& s, const std::vector<PlotRecord>& records, KeepGoing&& keepGoi
         done += steps;
     }
     return true;
+}
+
+// The records drawn again as a view shows them; the whole view straight onto the canvas,
+// as the window drew them.
+template <RedrawCanvas C, class KeepGoing>
+bool drawViewAgain(C& s, const ZoomView& view, const std::vector<PlotRecord>& records,
+                   KeepGoing&& keepGoing)
+{
+    if (view.whole())
+        return drawAgain(s, records, keepGoing);
+    ZoomedCanvas<C> zoomed(s, view);
+    return drawAgain(zoomed, records, keepGoing);
 }
 
 // The frame an activation's drawing was drawn in, from its ratio.

@@ -26,6 +26,12 @@ PlotRecord inPalette(PlotRecord record, Colours colours)
     return record;
 }
 
+PlotRecord withPensOf(PlotRecord record, Pens pens)
+{
+    std::visit([pens](auto& drawing) { drawing.state.pens = pens; }, record);
+    return record;
+}
+
 // The latest record of that kind.
 template <class Record, class Records> const Record* lastOf(const Records& records)
 {
@@ -78,29 +84,49 @@ void PlotDescription::restore(const PlotDescription& earlier)
     m_news = {};
 }
 
-PlotDescription PlotDescription::inColours(Colours colours) const
+template <class Change> PlotDescription PlotDescription::recordedAgain(Change change) const
 {
     // The records are shared with the undo history and never changed: the drawings are
-    // recorded again, in order. Covering does not look at the palette, and a forgotten
-    // drawing was covered by a later one that is kept, which covers all it covered: the
-    // same drawings come out covered.
+    // recorded again, in order. Covering does not look at the palette, and the pens are
+    // changed alike for all: a forgotten drawing was covered by a later one that is kept,
+    // which covers all it covered, so the same drawings come out covered.
     PlotDescription shown = *this;
     shown.m_records.clear();
     for (const auto& entry : m_records.entries())
-        shown.m_records.add(inPalette(entry.record(), colours));
+        shown.m_records.add(change(entry.record()));
     shown.m_forgottenBefore = m_forgottenBefore + m_records.forgotten();
     for (PlotRecord& drawing : shown.m_news.drawings)
-        drawing = inPalette(std::move(drawing), colours);
+        drawing = change(std::move(drawing));
     return shown;
+}
+
+template <class Test> bool PlotDescription::everyDrawing(Test test) const
+{
+    const auto& entries = m_records.entries();
+    return std::all_of(entries.begin(), entries.end(), [&test](const auto& entry) {
+        return std::visit([&test](const auto& drawing) { return test(drawing); }, entry.record());
+    });
+}
+
+PlotDescription PlotDescription::inColours(Colours colours) const
+{
+    return recordedAgain(
+        [colours](PlotRecord record) { return inPalette(std::move(record), colours); });
 }
 
 bool PlotDescription::drawnIn(Colours colours) const
 {
-    const auto& entries = m_records.entries();
-    return std::all_of(entries.begin(), entries.end(), [colours](const auto& entry) {
-        return std::visit([colours](const auto& drawing) { return drawing.colours == colours; },
-                          entry.record());
-    });
+    return everyDrawing([colours](const auto& drawing) { return drawing.colours == colours; });
+}
+
+PlotDescription PlotDescription::withPens(Pens pens) const
+{
+    return recordedAgain([pens](PlotRecord record) { return withPensOf(std::move(record), pens); });
+}
+
+bool PlotDescription::drawnWith(Pens pens) const
+{
+    return everyDrawing([pens](const auto& drawing) { return drawing.state.pens == pens; });
 }
 
 std::optional<std::vector<PlotRecord>> PlotDescription::drawnBeforeLastRun() const

@@ -53,6 +53,11 @@ public:
     PlotDescription inColours(Colours colours) const;
     // Whether every drawing kept is in that palette (so, too, when there is none).
     bool drawnIn(Colours colours) const;
+    // The same drawings, and the news, with the pens given (the projector view's or the
+    // standard ones), as the figure is shown once the view has changed; as inColours.
+    PlotDescription withPens(Pens pens) const;
+    // Whether every drawing kept is drawn with those pens (so, too, when there is none).
+    bool drawnWith(Pens pens) const;
     void curvesDrawn(const FrameRecord& curves);
     // The run is numbered here, after the runs before it since the last clear.
     void blendRunDrawn(BlendRecord run);
@@ -94,6 +99,11 @@ private:
     // news.
     static QString sentence(const PlotRecord& drawing, QLatin1Char afterName = QLatin1Char(':'));
     void add(PlotRecord drawing);
+    // The same drawings and news, each record changed by change(record): recorded again in
+    // order, so that what covers what and what was forgotten stay as they were.
+    template <class Change> PlotDescription recordedAgain(Change change) const;
+    // Whether every drawing kept passes the test.
+    template <class Test> bool everyDrawing(Test test) const;
 
     DrawingRecords<PlotRecord, kDescribedInFull> m_records;
     // The drawings forgotten before inColours recorded the drawings again, which the records

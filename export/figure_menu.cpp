@@ -98,15 +98,18 @@ void FigureMenu::save()
 {
     // A confirmation still waiting belongs to an earlier save.
     m_waiting.clear();
-    const std::optional<SaveChoice> choice = askWhereToSave(m_area->window(), m_source.name());
+    const std::optional<SaveChoice> choice =
+        askWhereToSave(m_area->window(), m_source.name(), !m_area->view().whole());
     if (!choice)
         return;
     const QString& fileName = choice->fileName;
     // The PNG is the pixels; the other files are drawn again, which a long figure may take
     // a while over.
-    std::optional<Figure> figure = formatFor(fileName) == FigureFormat::Png
-                                       ? std::optional(figureOf(m_area->surface()))
-                                       : vectorFigure();
+    const bool whole = choice->wholeFigure;
+    std::optional<Figure> figure =
+        formatFor(fileName) == FigureFormat::Png
+            ? std::optional(figureOf(whole ? m_area->surface() : m_area->viewed()))
+            : vectorFigure(whole);
     if (!figure)
         return;
     FigureOptions options = describedOptions();
@@ -142,9 +145,9 @@ void FigureMenu::copy()
 {
     // The records of this moment: the SVG pasted later is the drawing as it was copied.
     QGuiApplication::clipboard()->setMimeData(
-        mimeDataOf(figureOf(m_area->surface()), [draw = m_source.records()] {
+        mimeDataOf(figureOf(m_area->viewed()), [draw = m_source.records(), view = m_area->view()] {
             VectorSink sink;
-            draw(sink, [](double, double) { return true; });
+            draw(sink, view, [](double, double) { return true; });
             return sink.elements();
         }));
     m_announcer.announce(QStringLiteral("Immagine copiata"));
@@ -171,14 +174,15 @@ void FigureMenu::print()
         MsgBox(QStringLiteral("Impossibile stampare il disegno"));
 }
 
-std::optional<Figure> FigureMenu::vectorFigure() const
+std::optional<Figure> FigureMenu::vectorFigure(bool whole) const
 {
     const DrawAgain draw = m_source.records();
+    const ZoomView view = whole ? ZoomView{} : m_area->view();
     VectorSink sink;
     LongRun run(m_area->window(), m_activation);
-    if (!draw(sink, [&](double done, double total) { return run.keepGoing(done, total); }))
+    if (!draw(sink, view, [&](double done, double total) { return run.keepGoing(done, total); }))
         return std::nullopt;
-    return figureOf(m_area->surface(), sink);
+    return figureOf(whole ? m_area->surface() : m_area->viewed(), sink);
 }
 
 } // namespace velmora

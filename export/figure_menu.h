@@ -1,6 +1,7 @@
 #pragma once
 
 #include "figure/figure.h"
+#include "surface/zoomed_canvas.h"
 
 #include <QObject>
 #include <QPoint>
@@ -23,8 +24,9 @@ class VectorSink;
 // total); false ends it.
 using KeepDrawing = std::function<bool(double done, double total)>;
 // A window's drawing since its last Cls, drawn again into a sink from the records it kept
-// when this was made; false when keepGoing ended it.
-using DrawAgain = std::function<bool(VectorSink& sink, const KeepDrawing& keepGoing)>;
+// when this was made, as the view shows it; false when keepGoing ended it.
+using DrawAgain =
+    std::function<bool(VectorSink& sink, const ZoomView& view, const KeepDrawing& keepGoing)>;
 
 // What a window tells the menu of its drawing.
 struct FigureSource {
@@ -48,6 +50,9 @@ struct FigureSource {
 // cartella Immagini", "Immagine copiata". A file that could not be saved has its message
 // box instead, and a save given up says nothing.
 //
+// What leaves is what the drawing shows: a closer look, magnified, as it is seen; the save
+// dialog offers the whole figure too.
+//
 // The pixels leave as they are. The dots and lines of the SVG, the PDF and the printed page
 // are drawn again from the window's records (source.records), only when one of them is asked
 // for: under the progress dialog of a long run, whose "Annulla" writes and prints nothing;
@@ -70,9 +75,9 @@ public:
     // Asks for a printer and prints the drawing fitted to the page.
     void print();
 
-    // The figure as it is now, its dots and lines drawn again; none when the user cancelled
-    // the drawing under its progress dialog.
-    std::optional<Figure> vectorFigure() const;
+    // The figure as it is now, as shown or whole, its dots and lines drawn again; none when
+    // the user cancelled the drawing under its progress dialog.
+    std::optional<Figure> vectorFigure(bool whole = false) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

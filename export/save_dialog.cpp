@@ -67,13 +67,30 @@ void showHeadingsWhole(QFileDialog& dialog)
 struct Choices {
     QComboBox* size;
     QCheckBox* crop;
+    QComboBox* what = nullptr;
 };
 
-Choices addChoices(QFileDialog& dialog)
+// What is saved of a magnified drawing: the view, as it is shown, or the whole figure.
+QComboBox* addViewChoice(QWidget* row, QHBoxLayout* layout)
+{
+    auto* caption = new QLabel(QStringLiteral("Salva:"), row);
+    auto* what = new QComboBox(row);
+    what->setObjectName(QStringLiteral("savedPart"));
+    what->addItem(QStringLiteral("la vista ingrandita, come si vede"), false);
+    what->addItem(QStringLiteral("la figura intera"), true);
+    caption->setBuddy(what);
+    layout->addWidget(caption);
+    layout->addWidget(what);
+    layout->addSpacing(24);
+    return what;
+}
+
+Choices addChoices(QFileDialog& dialog, bool zoomed)
 {
     auto* row = new QWidget(&dialog);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
+    QComboBox* what = zoomed ? addViewChoice(row, layout) : nullptr;
     auto* caption = new QLabel(QStringLiteral("Dimensione dell'immagine PNG:"), row);
     auto* size = new QComboBox(row);
     size->setObjectName(QStringLiteral("pngScale"));
@@ -90,7 +107,7 @@ Choices addChoices(QFileDialog& dialog)
     layout->addStretch();
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
         grid->addWidget(row, grid->rowCount(), 0, 1, grid->columnCount());
-    return {size, crop};
+    return {size, crop, what};
 }
 
 } // namespace
@@ -105,7 +122,7 @@ QString lastSaveFolder()
     return QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
 }
 
-std::optional<SaveChoice> askWhereToSave(QWidget* parent, const QString& name)
+std::optional<SaveChoice> askWhereToSave(QWidget* parent, const QString& name, bool zoomed)
 {
     QFileDialog dialog(parent, QStringLiteral("Salva immagine"));
     const QStringList types = typeNames();
@@ -116,7 +133,7 @@ std::optional<SaveChoice> askWhereToSave(QWidget* parent, const QString& name)
         dialog.setDefaultSuffix(QLatin1String(kTypes[indexOfType(types, filter)].suffix));
     });
     dialog.selectFile(name + u'.' + QLatin1String(kTypes[last].suffix));
-    const Choices choices = addChoices(dialog);
+    const Choices choices = addChoices(dialog, zoomed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
 
@@ -126,6 +143,7 @@ std::optional<SaveChoice> askWhereToSave(QWidget* parent, const QString& name)
     choice.background = type.background;
     choice.scale = choices.size->currentData().toInt();
     choice.crop = choices.crop->isChecked();
+    choice.wholeFigure = choices.what && choices.what->currentData().toBool();
     rememberSave(dialog, kTypeKey);
     return choice;
 }

@@ -20,12 +20,16 @@ struct SaveChoice {
     FigureOptions::Background background = FigureOptions::Background::White;
     int scale = 1;
     bool crop = false;
+    // The whole figure rather than the closer look the drawing shows.
+    bool wholeFigure = false;
 };
 
 // Asks, in the toolkit's own dialog over parent, where and how to save a figure offered
 // under name (without its extension). The folder and the type of the last save, kept
-// between runs in the program's settings, come first. None when the user gives up.
-std::optional<SaveChoice> askWhereToSave(QWidget* parent, const QString& name);
+// between runs in the program's settings, come first. While the drawing shows a closer look
+// (zoomed), the dialog asks whether that view or the whole figure is saved. None when the
+// user gives up.
+std::optional<SaveChoice> askWhereToSave(QWidget* parent, const QString& name, bool zoomed = false);
 
 // The folder the last file was saved in, kept between runs; else the pictures folder, or
 // home.

@@ -68,7 +68,10 @@ bool ConstructionPlayer::prepareReplay(const plot::BlendRecord& run,
 {
     const Surface& shown = m_drawing.surface();
     const QSize size = shown.image().size();
-    if (m_replay && m_replayOf == m_description.changes() && m_replaySize == size) {
+    // Played as the view shows the figure, magnified or not.
+    const ZoomView& view = m_drawing.view();
+    if (m_replay && m_replayOf == m_description.changes() && m_replaySize == size &&
+        m_replay->view() == view) {
         m_replay->showDots(0);
         return true;
     }
@@ -76,7 +79,7 @@ bool ConstructionPlayer::prepareReplay(const plot::BlendRecord& run,
     LongRun wait(&m_window, m_activation);
     m_replay = plot::RunReplay::make(
         shown.areaSize(), shown.devicePixelRatio(), shown.background(), before, run,
-        [&](double done, double total) { return wait.keepGoing(done, total); });
+        [&](double done, double total) { return wait.keepGoing(done, total); }, view);
     m_replayOf = m_description.changes();
     m_replaySize = size;
     return m_replay.has_value();

@@ -11,9 +11,11 @@
 #include "messages/message_box.h"
 #include "numbers/numbers.h"
 #include "palette/palette.h"
+#include "plot/trial_panel.h"
 #include "shell/activation.h"
 #include "shell/command_button.h"
 #include "shell/field_reader.h"
+#include "shell/interface_scale.h"
 #include "shell/label.h"
 #include "shell/long_run.h"
 #include "shell/navigation.h"
@@ -22,6 +24,7 @@
 #include "surface/drawing_area.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -78,17 +81,30 @@ Colours savedColours()
                : Colours::Standard;
 }
 
+// The projector view is the screen's too.
+constexpr auto kProjectorKey = "view/projector";
+
+Pens savedPens()
+{
+    return ProgramSettings().value(QLatin1String(kProjectorKey), false).toBool() ? Pens::Projector
+                                                                                 : Pens::Standard;
+}
+
 } // namespace
 
 Form4::Form4(Navigation& navigation, SharedValues& values, sound::SinkFactory sound)
     : FormWindow(navigation, QStringLiteral("Form4"), Opens::Maximised), m_values(values),
-      m_colours(savedColours()), m_announcer(this)
+      m_colours(savedColours()), m_pens(savedPens()), m_announcer(this)
 {
     setClientSize(10605, 6780);
     m_drawing = new DrawingArea(this);
     m_drawing->setObjectName(QStringLiteral("DrawingArea"));
+    surface().setPens(m_pens);
     m_keys = std::make_unique<PlotKeys>(*this, navigation.activation(), *m_drawing, m_announcer,
                                         m_description, std::move(sound));
+    m_zoom = std::make_unique<FigureZoom>(*this, navigation.activation(), *m_drawing, m_announcer,
+                                          m_description);
+    m_zoom->beforeViewChange([this] { m_keys->construction().stop(); });
     addFigureMenu();
     buildControls();
     placeControls();
@@ -103,12 +119,17 @@ void Form4::addFigureMenu()
                                 {QStringLiteral("Grafico"), [this] { return runName(); },
                                  [this] {
                                      return [records = m_description.drawn()](
-                                                VectorSink& sink, const KeepDrawing& keepGoing) {
-                                         return plot::drawAgain(sink, records, keepGoing);
+                                                VectorSink& sink, const ZoomView& view,
+                                                const KeepDrawing& keepGoing) {
+                                         return plot::drawViewAgain(sink, view, records,
+                                                                    keepGoing);
                                      };
                                  }});
     addConstructionMenu(*menu->menu());
+    m_zoom->addCommands(*menu->menu());
     addColourCommand(*menu->menu());
+    addViewCommands(*menu->menu());
+    addTrialCommand(*menu->menu());
     addUndoCommands(*menu->menu());
     addLessonCommands(*menu->menu());
 }
@@ -145,7 +166,10 @@ void Form4::addConstructionMenu(QMenu& menu)
     menu.addSeparator();
     QAction* animation = menu.addAction(QStringLiteral("Esporta animazione..."));
     QAction* table = menu.addAction(QStringLiteral("Esporta tabella dei punti..."));
-    connect(play, &QAction::triggered, this, [this] { m_keys->construction().play(); });
+    connect(play, &QAction::triggered, this, [this] {
+        showTrial(false);
+        m_keys->construction().play();
+    });
     connect(faster, &QAction::triggered, this, [this] { m_keys->construction().changeSpeed(1); });
     connect(slower, &QAction::triggered, this, [this] { m_keys->construction().changeSpeed(-1); });
     connect(table, &QAction::triggered, this, [this] {
@@ -187,9 +211,63 @@ void Form4::showInColours(Colours colours)
     // construction and the summary that the records are new.
     m_description.restore(shown);
     m_drawing->descriptionChanged();
+    m_zoom->follow();
+    followTrial();
     m_announcer.announce(colours == Colours::HighContrast
                              ? QStringLiteral("colori ad alto contrasto")
                              : QStringLiteral("colori consueti"));
+}
+
+void Form4::addViewCommands(QMenu& menu)
+{
+    auto* projector = new QAction(QStringLiteral("Vista per la proiezione"), this);
+    projector->setCheckable(true);
+    projector->setChecked(m_pens == Pens::Projector);
+    menu.addAction(projector);
+    connect(projector, &QAction::triggered, this, [this, projector](bool checked) {
+        showWithPens(checked ? Pens::Projector : Pens::Standard);
+        // Unchecked again when the drawing was cancelled.
+        projector->setChecked(m_pens == Pens::Projector);
+    });
+    addScaleCommands(menu);
+}
+
+void Form4::addScaleCommands(QMenu& menu)
+{
+    // Checked at the scale kept, which the program started at unless the user's environment
+    // gave one of its own.
+    QMenu* scales = menu.addMenu(QStringLiteral("Scala dell'interfaccia"));
+    auto* choices = new QActionGroup(scales);
+    const int kept = savedInterfaceScale();
+    for (const int percent : kInterfaceScales) {
+        QAction* scale = scales->addAction(QStringLiteral("%1 %").arg(percent));
+        scale->setCheckable(true);
+        scale->setChecked(percent == kept);
+        choices->addAction(scale);
+        connect(scale, &QAction::triggered, this, [percent] {
+            saveInterfaceScale(percent);
+            MsgBox(QStringLiteral("La scala dell'interfaccia sarà del %1 % dal prossimo avvio del "
+                                  "programma.")
+                       .arg(percent));
+        });
+    }
+}
+
+void Form4::showWithPens(Pens pens)
+{
+    m_keys->construction().stop();
+    const plot::PlotDescription shown = m_description.withPens(pens);
+    if (!drawAgainOnSurface(shown.drawn()))
+        return;
+    m_pens = pens;
+    surface().setPens(pens);
+    ProgramSettings().setValue(QLatin1String(kProjectorKey), pens == Pens::Projector);
+    // The same drawings at the same places: the walk stays where it is.
+    m_description.restore(shown);
+    m_drawing->descriptionChanged();
+    followTrial();
+    m_announcer.announce(pens == Pens::Projector ? QStringLiteral("vista per la proiezione")
+                                                 : QStringLiteral("vista consueta"));
 }
 
 void Form4::buildControls()
@@ -267,8 +345,11 @@ public:
     ~DrawingAction()
     {
         // An action that drew nothing (a refused O') is no step to undo.
-        if (--m_window.m_actionDepth == 0 && m_window.m_description.changes() != m_changes)
+        if (--m_window.m_actionDepth == 0 && m_window.m_description.changes() != m_changes) {
             m_window.m_history.done(std::move(*m_before), m_window.currentState());
+            m_window.m_zoom->follow();
+            m_window.followTrial();
+        }
     }
     DrawingAction(const DrawingAction&) = delete;
     DrawingAction& operator=(const DrawingAction&) = delete;
@@ -331,11 +412,14 @@ bool Form4::drawAgainOnSurface(const std::vector<plot::PlotRecord>& records)
 bool Form4::showState(const PlotState& state)
 {
     m_keys->construction().stop();
-    // A state from before the palette changed is shown in the palette of now.
+    // A state from before the palette or the pens changed is shown in the palette and with
+    // the pens of now.
+    const plot::PlotDescription& kept = *state.description;
     const std::shared_ptr<const plot::PlotDescription> shown =
-        state.description->drawnIn(m_colours) ? state.description
-                                              : std::make_shared<const plot::PlotDescription>(
-                                                    state.description->inColours(m_colours));
+        kept.drawnIn(m_colours) && kept.drawnWith(m_pens)
+            ? state.description
+            : std::make_shared<const plot::PlotDescription>(
+                  kept.inColours(m_colours).withPens(m_pens));
     if (!drawAgainOnSurface(shown->drawn()))
         return false;
     m_description.restore(*shown);
@@ -359,6 +443,8 @@ bool Form4::showState(const PlotState& state)
     else
         m_keys->forgetWalk();
     m_drawing->descriptionChanged();
+    m_zoom->follow();
+    followTrial();
     return true;
 }
 
@@ -458,6 +544,8 @@ void Form4::drawLesson()
                                                              ? QStringLiteral(" di questo computer")
                                                              : QStringLiteral(" della lezione"));
     m_drawing->descriptionChanged();
+    m_zoom->follow();
+    followTrial();
     plot::PlotDescription::News news = m_description.takeNews();
     QString opened = QStringLiteral("Lezione aperta: %1, rapporto %2.").arg(pending.name, ratio);
     if (drawn < pending.lesson.drawings.size())
@@ -696,6 +784,9 @@ void Form4::tellNews()
 
 bool Form4::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_drawing && m_zoom->drawingEvent(event))
+        return true;
+    closeTrialForPlay(watched, event);
     if (event->type() == QEvent::KeyPress &&
         m_keys->keyPressed(*static_cast<QKeyEvent*>(event), watched == m_drawing))
         return true;
@@ -741,6 +832,106 @@ void Form4::Command4_Click()
     const DrawingAction action(*this);
     CALCOLA();
     tellNews();
+}
+
+void Form4::addTrialCommand(QMenu& menu)
+{
+    // A shortcut of the window, which the menu names after the command: the same key opens
+    // the panel from the drawing and closes it from within the panel.
+    m_trialCommand = new QAction(QStringLiteral("Prova le costanti"), this);
+    m_trialCommand->setCheckable(true);
+    m_trialCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    m_trialCommand->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_trialCommand);
+    menu.addSeparator();
+    menu.addAction(m_trialCommand);
+    connect(m_trialCommand, &QAction::triggered, this, [this](bool open) { showTrial(open); });
+}
+
+void Form4::showTrial(bool open)
+{
+    if (open && !m_trial) {
+        m_trial = new TrialPanel(*this, navigation().activation(), *m_drawing, m_announcer,
+                                 {[this] { return trialLook(); },
+                                  [this](const plot::TrialValues& values) { addTrial(values); }});
+        connect(m_trial, &TrialPanel::closed, this, [this] { m_trialCommand->setChecked(false); });
+    }
+    if (open && !m_trial->isOpen()) {
+        // The construction plays over the figure too: one stand-in at a time.
+        m_keys->construction().stop();
+        // At the window's left edge, below the commands and O', over a part of the drawing
+        // that the curves of the first constants leave bare.
+        m_trial->move(0, twipsToPixels(2640, dpi()));
+        m_trial->open(trialStart());
+    } else if (!open && m_trial) {
+        m_trial->close();
+    }
+    m_trialCommand->setChecked(m_trial && m_trial->isOpen());
+}
+
+plot::TrialValues Form4::trialStart() const
+{
+    plot::TrialValues start;
+    if (const std::optional<plot::BlendConstants> run = blendConstants()) {
+        start.numbers = {run->Va, run->Vb, run->Vc, run->AF0, run->AF1, run->AFn, run->OX, run->OY};
+    } else {
+        // No run yet: the entry's values, where it read them, and O' as its fields read.
+        start.numbers = {15, 10, 10, 170, 75, 250, 30, 20};
+        const std::array<const ValueCell*, 6> entered{&m_values.VALa,  &m_values.VALb,
+                                                      &m_values.VALc,  &m_values.ALFA0,
+                                                      &m_values.ALFA1, &m_values.ALFAn};
+        for (std::size_t i = 0; i < entered.size(); ++i)
+            if (entered[i]->isNumber())
+                start.numbers[i] = *entered[i]->value();
+        start.numbers[6] = parseNumber(Text1->text()).value_or(start.numbers[6]);
+        start.numbers[7] = parseNumber(Text2->text()).value_or(start.numbers[7]);
+    }
+    // Each value as it was typed, while the text typed still gives it.
+    const std::array<QString, 8> typed{m_values.typed[0], m_values.typed[1], m_values.typed[2],
+                                       m_values.typed[3], m_values.typed[4], m_values.typed[5],
+                                       Text1->text(),     Text2->text()};
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        const std::optional<double> number = parseNumber(typed[i]);
+        start.texts[i] =
+            number && *number == start.numbers[i] ? typed[i] : numberToText(start.numbers[i]);
+    }
+    return start;
+}
+
+plot::TrialLook Form4::trialLook() const
+{
+    // CALCOLA reads the level lines' command, which is down only while its own click runs.
+    return {m_values.Incr, plot::colourAfterEntry(m_values.Miocolor), m_colours, Command4->Value()};
+}
+
+void Form4::addTrial(const plot::TrialValues& values)
+{
+    // One step to undo, from the colour index as it was before the entry's rule put it back.
+    const DrawingAction action(*this);
+    const std::array<ValueCell*, 6> entered{&m_values.VALa,  &m_values.VALb,  &m_values.VALc,
+                                            &m_values.ALFA0, &m_values.ALFA1, &m_values.ALFAn};
+    for (std::size_t i = 0; i < entered.size(); ++i) {
+        *entered[i] = values.numbers[i];
+        m_values.typed[i] = values.texts[i];
+    }
+    m_values.Miocolor = plot::colourAfterEntry(m_values.Miocolor);
+    navigation().showTypedConstants();
+    Text1->setText(values.texts[6]);
+    Text2->setText(values.texts[7]);
+    Form_Activate();
+}
+
+void Form4::followTrial()
+{
+    if (m_trial)
+        m_trial->follow();
+}
+
+void Form4::closeTrialForPlay(QObject* watched, QEvent* event)
+{
+    if (m_trial && m_trial->isOpen() && watched == m_drawing && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space)
+        showTrial(false);
 }
 
 } // namespace velmora

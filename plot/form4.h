@@ -8,18 +8,22 @@
 #include "lesson/lesson.h"
 #include "palette/palette.h"
 #include "plot/drawing_history.h"
+#include "plot/figure_zoom.h"
 #include "plot/plot_keys.h"
 #include "screen_reader/announcer.h"
 #include "shell/form_window.h"
 #include "shell/value_cell.h"
 #include "sound/sink.h"
 #include "surface/drawing_area.h"
+#include "trial/trial_picture.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class QAction;
+class QEvent;
 class QLineEdit;
 class QMenu;
 
@@ -27,6 +31,7 @@ namespace velmora {
 
 class CommandButton;
 class Label;
+class TrialPanel;
 struct SharedValues;
 
 // The plot window: the axes, the ellipse and the parabola drawn at each activation, the
@@ -69,6 +74,8 @@ public:
     const plot::PlotDescription& description() const { return m_description; }
     // The last run built again dot by dot.
     ConstructionPlayer& construction() { return m_keys->construction(); }
+    // The closer look at the figure.
+    FigureZoom& zoom() { return *m_zoom; }
 
 protected:
     bool event(QEvent* event) override;
@@ -83,10 +90,32 @@ private:
     // The palette's command on the same menu, checked while the palette is the
     // high-contrast one.
     void addColourCommand(QMenu& menu);
+    // "Prova le costanti" (Ctrl+K) on the same menu, checked while its panel is open: the
+    // constants tried live over the figure.
+    void addTrialCommand(QMenu& menu);
+    void showTrial(bool open);
+    // What the panel opens with: the constants of the last run and O', else the entry's.
+    plot::TrialValues trialStart() const;
+    // The colours and level lines the next activation would draw in.
+    plot::TrialLook trialLook() const;
+    // "Aggiungi al disegno": the values as if typed in the entry and read by AVANTI, drawn
+    // as an activation draws them, one step to undo.
+    void addTrial(const plot::TrialValues& values);
+    // The open trial takes the figure that changed under it as its base.
+    void followTrial();
+    // Space plays the construction on the drawing, over the figure: the trial goes first.
+    void closeTrialForPlay(QObject* watched, QEvent* event);
     // "Colori ad alto contrasto": the figure drawn again in the palette given, which the
     // drawings after it take and the program keeps for its next start; everything as it
     // was when its progress dialog was cancelled.
     void showInColours(Colours colours);
+    // The projector view's command and the interface's scale, on the same menu.
+    void addViewCommands(QMenu& menu);
+    void addScaleCommands(QMenu& menu);
+    // "Vista per la proiezione": the figure drawn again with the pens given, which the drawings
+    // after it take and the program keeps for its next start; everything as it was when its
+    // progress dialog was cancelled.
+    void showWithPens(Pens pens);
     // "Esporta animazione...": the last run's construction as an animated picture.
     void exportConstruction();
     // The axes, the ellipse and the parabola of the constants the window holds.
@@ -147,6 +176,9 @@ private:
     double E1 = 0, EDIF = 0, DIF = 0;
     // The palette the window draws in: a setting of the screen, read at the start.
     Colours m_colours;
+    // The pens it draws with, the projector view's or the standard ones: a setting of the
+    // screen too.
+    Pens m_pens;
 
     Announcer m_announcer;
     DrawingHistory m_history;
@@ -165,6 +197,10 @@ private:
     // What is on the drawing since its last clear: drawn again for a file, told to a
     // screen reader, walked along.
     plot::PlotDescription m_description;
+    std::unique_ptr<FigureZoom> m_zoom;
+    // The constants tried live, made the first time it opens, and its command.
+    TrialPanel* m_trial = nullptr;
+    QAction* m_trialCommand = nullptr;
     // The drawing's keys: the walk, what lies at its dot, and the sound. Last, so that the
     // sound's thread ends before anything it tells of goes.
     std::unique_ptr<PlotKeys> m_keys;

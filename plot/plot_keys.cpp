@@ -78,8 +78,10 @@ void PlotKeys::clickAt(QPointF at)
     const qreal dpr = surface.devicePixelRatio();
     // Within a few pixels of a dot's centre: about the reach of a finger on a touchpad.
     constexpr double kReach = 6;
+    // Among the dots where the view shows them, magnified or not.
     const std::optional<std::uint64_t> dot =
-        run ? plot::drawnDotNear(*run, surface.scale(), at.x() * dpr, at.y() * dpr, kReach * dpr)
+        run ? plot::drawnDotNear(*run, surface.scale(), at.x() * dpr, at.y() * dpr, kReach * dpr,
+                                 m_drawing.view())
             : std::nullopt;
     if (!dot) {
         m_drawing.clearMarker();

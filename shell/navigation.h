@@ -20,6 +20,9 @@ public:
     // opened, or the one named; its plot shown. A file that is no lesson has its message,
     // and nothing on the screen changes.
     virtual void openLesson(const QString& fileName = {}) = 0;
+    // The entry window's fields show the constants as the shared values hold them typed, so
+    // that AVANTI goes on from them; a navigation without an entry window has none to show.
+    virtual void showTypedConstants() {}
     // Closes every window and ends the program; no handler runs after it.
     virtual void End() = 0;
     // The rule that runs the windows' activation handlers.

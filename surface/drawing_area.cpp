@@ -99,7 +99,7 @@ void DrawingArea::clearOverlay()
 QRect DrawingArea::overlayArea() const
 {
     const Surface& s = shown();
-    return overlayRect(*m_overlay, s.scale(), s.devicePixelRatio(), size(), font());
+    return overlayRect(viewedOverlay(), s.scale(), s.devicePixelRatio(), size(), font());
 }
 
 void DrawingArea::showInstead(Surface* other)
@@ -125,14 +125,27 @@ void DrawingArea::showView(const ZoomView& view, Surface* picture)
     update();
 }
 
+Overlay DrawingArea::viewedOverlay() const
+{
+    if (m_view.whole())
+        return *m_overlay;
+    const UserScale& scale = shown().scale();
+    Overlay viewed = *m_overlay;
+    viewed.from = m_view.inView(viewed.from, scale);
+    viewed.to = m_view.inView(viewed.to, scale);
+    viewed.made = m_view.inView(viewed.made, scale);
+    return viewed;
+}
+
 QPointF DrawingArea::markerCentre() const
 {
     // Through the scale to device pixels, then to the widget's logical pixels; the centre
     // of the pixel the position falls in, as a dot is drawn.
     const UserScale& scale = shown().scale();
     const qreal dpr = shown().devicePixelRatio();
-    const double px = std::floor(m_marker->x() * scale.xFactor()) + 0.5;
-    const double py = std::floor(m_marker->y() * scale.yFactor()) + 0.5;
+    const QPointF at = m_view.whole() ? *m_marker : m_view.inView(*m_marker, scale);
+    const double px = std::floor(at.x() * scale.xFactor()) + 0.5;
+    const double py = std::floor(at.y() * scale.yFactor()) + 0.5;
     return {px / dpr, py / dpr};
 }
 
@@ -183,7 +196,7 @@ void DrawingArea::paintEvent(QPaintEvent* event)
         painter.drawEllipse(centre, kMarkerRadius, kMarkerRadius);
     }
     if (m_overlay)
-        paintOverlay(painter, *m_overlay, surface.scale(), dpr, size(), false);
+        paintOverlay(painter, viewedOverlay(), surface.scale(), dpr, size(), false);
     if (hasFocus()) {
         const QRect all = rect();
         const QRect inside = all.adjusted(kFocusFrame, kFocusFrame, -kFocusFrame, -kFocusFrame);

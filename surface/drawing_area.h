@@ -61,6 +61,9 @@ public:
     // follow the view. The whole view and none: the drawing itself again.
     void showView(const ZoomView& view, Surface* picture);
     const ZoomView& view() const { return m_view; }
+    // What the view shows of the figure, whatever stands in over it: the drawing itself, or
+    // its closer look.
+    const Surface& viewed() const { return m_viewPicture ? *m_viewPicture : m_surface; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -76,6 +79,8 @@ private:
     QPointF markerCentre() const;
     QRect markerRect() const;
     QRect overlayArea() const;
+    // The overlay's positions where the view shows them.
+    Overlay viewedOverlay() const;
     void updateFocusFrame();
 
     Surface m_surface;

@@ -61,12 +61,10 @@ void Surface::resizeArea(QSize logicalSize, qreal devicePixelRatio)
     m_state.area = logicalSize.expandedTo(QSize(1, 1));
     m_state.devicePixelRatio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     const qreal dpr = m_state.devicePixelRatio;
-    for (int width = 0; width < kKnownPens; ++width)
-        m_pens[width] = penOf(width, dpr);
     const QSize device(qCeil(m_state.area.width() * dpr), qCeil(m_state.area.height() * dpr));
     const bool grown = m_backing.growTo(device, m_background);
     // The pen is in logical pixels: a new ratio changes it, whether the image grew or not.
-    updatePen();
+    updatePens();
     if (grown)
         touch();
 }
@@ -78,6 +76,13 @@ void Surface::updatePen()
     updateChecks(); // the pixels may have changed hands too
 }
 
+void Surface::updatePens()
+{
+    for (int width = 0; width < kKnownPens; ++width)
+        m_pens[width] = m_state.penFor(width);
+    updatePen();
+}
+
 void Surface::begin(const DrawingState& state)
 {
     writeHeldDots(); // in the scale and pen they were set with
@@ -85,8 +90,17 @@ void Surface::begin(const DrawingState& state)
     m_state.drawStyle = state.drawStyle;
     m_state.foreground = state.foreground;
     m_state.drawWidth = state.drawWidth;
-    updatePen();
+    m_state.pens = state.pens;
+    updatePens();
     updateFactors();
+}
+
+void Surface::setPens(Pens pens)
+{
+    if (pens == m_state.pens)
+        return;
+    m_state.pens = pens;
+    updatePens();
 }
 
 void Surface::updateFactors()

@@ -77,9 +77,12 @@ public:
     qreal devicePixelRatio() const { return m_state.devicePixelRatio; }
 
     // ScaleMode, ScaleWidth, ScaleHeight, scale() and DrawStyle are CanvasState's.
-    // A drawing drawn again here starts from the scale, pen and ink it was first drawn with;
-    // the surface keeps its own area and pixels.
+    // A drawing drawn again here starts from the scale, pen, set of pens and ink it was first
+    // drawn with; the surface keeps its own area and pixels.
     void begin(const DrawingState& state);
+    // The pens of the next drawings: the standard ones or the projector view's.
+    void setPens(Pens pens);
+    Pens pens() const { return m_state.pens; }
 
     // Inline for the widths the windows draw with: a level line changes the pen twice.
     void DrawWidth(int width)
@@ -203,6 +206,8 @@ private:
     // It is written at once or batched, whichever its case asks.
     void checkedDot(float x, float y, QRgb colour);
     void updatePen();
+    // The pens table for the ratio and the set of pens, and the pen of the present width.
+    void updatePens();
     // The user scale's mapping, after the held dots were written in the one they were set in.
     void updateFactors();
     // In the image already as far as a caller can tell: writing them changes nothing it sees.
@@ -253,8 +258,8 @@ private:
     // The pen the held dots were set with: a change of pen leaves them in their batch until
     // a dot of the new pen comes (a level line changes the pen for itself alone, and back).
     mutable int m_dotsPen = 1;
-    // The pens of the widths the windows draw with, at the present ratio: a level line
-    // changes the pen twice.
+    // The pens of the widths the windows draw with, at the present ratio and in the present
+    // set: a level line changes the pen twice.
     static constexpr int kKnownPens = 4;
     int m_pens[kKnownPens] = {1, 1, 2, 3};
     QRgb m_background = 0xffffffff;

@@ -29,6 +29,18 @@ struct ZoomView {
     }
     // The view moved by a distance in its own device pixels.
     ZoomView movedBy(QPointF shown) const { return {zoom, origin - shown / zoom}; }
+    // A position in a scale's user units moved to where the view shows it, in the same
+    // units: what a canvas drawn on through the view is handed, and a mark over the drawing
+    // placed as a dot there.
+    QPointF inView(QPointF user, const UserScale& scale) const
+    {
+        return {viewed(user.x(), origin.x() / scale.xFactor(), zoom),
+                viewed(user.y(), origin.y() / scale.yFactor(), zoom)};
+    }
+    static float viewed(double position, double originInUnits, double zoom)
+    {
+        return toSingle((position - originInUnits) * zoom);
+    }
     friend bool operator==(const ZoomView&, const ZoomView&) = default;
 };
 
@@ -69,8 +81,7 @@ public:
     {
         m_canvas.Line(viewX(x1), viewY(y1), viewX(x2), viewY(y2));
     }
-    void begin(const DrawingState& state)
-        requires RedrawCanvas<C>
+    void begin(const DrawingState& state) requires RedrawCanvas<C>
     {
         m_canvas.begin(state);
         follow();
@@ -86,8 +97,8 @@ private:
         m_originX = m_view.origin.x() / scale.xFactor();
         m_originY = m_view.origin.y() / scale.yFactor();
     }
-    float viewX(float x) const { return toSingle((x - m_originX) * m_view.zoom); }
-    float viewY(float y) const { return toSingle((y - m_originY) * m_view.zoom); }
+    float viewX(float x) const { return ZoomView::viewed(x, m_originX, m_view.zoom); }
+    float viewY(float y) const { return ZoomView::viewed(y, m_originY, m_view.zoom); }
 
     C& m_canvas;
     ZoomView m_view;

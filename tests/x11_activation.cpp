@@ -186,10 +186,10 @@ void ActivationX11Test::closingTheDrawingsDialogsRunsNothing()
     CountingWindow a(program, QStringLiteral("A"));
     auto* area = new DrawingArea(&a);
     Announcer announcer(&a);
-    auto* menu =
-        new FigureMenu(area, program.activation(), announcer,
-                       {QStringLiteral("Disegno"), [] { return QStringLiteral("disegno"); },
-                        [] { return [](VectorSink&, const KeepDrawing&) { return true; }; }});
+    auto* menu = new FigureMenu(
+        area, program.activation(), announcer,
+        {QStringLiteral("Disegno"), [] { return QStringLiteral("disegno"); },
+         [] { return [](VectorSink&, const ZoomView&, const KeepDrawing&) { return true; }; }});
     program.Show(a);
     QVERIFY(becomesActive(a));
     QCOMPARE(a.activations, 1);
