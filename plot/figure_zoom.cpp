@@ -35,18 +35,19 @@ QString zoomWords(double zoom)
     return QStringLiteral("ingrandimento %1 volte").arg(spoken::number(zoom));
 }
 
-QImage scaledPicture(const QImage& shown, const ZoomView& from, const ZoomView& to, QRgb background)
+void scaledPicture(const QImage& shown, const ZoomView& from, const ZoomView& to, QRgb background,
+                   QImage& into)
 {
     // A pixel the old view showed at s is where the whole drawing has s / from.zoom +
     // from.origin, which the new view shows at (that - to.origin) * to.zoom.
-    QImage next(shown.size(), shown.format());
-    next.fill(background);
+    if (into.size() != shown.size() || into.format() != shown.format())
+        into = QImage(shown.size(), shown.format());
+    into.fill(background);
     const double factor = to.zoom / from.zoom;
     const QPointF shift = (from.origin - to.origin) * to.zoom;
-    QPainter painter(&next);
+    QPainter painter(&into);
     painter.setTransform(QTransform(factor, 0, 0, factor, shift.x(), shift.y()));
     painter.drawImage(QPointF(0, 0), shown);
-    return next;
 }
 
 } // namespace plot
@@ -149,12 +150,11 @@ void FigureZoom::showView(const ZoomView& next, bool announce)
     // A long figure: what was shown, moved and magnified, at once; the exact picture once the
     // wheel or the drag has rested.
     const Surface& own = m_drawing.surface();
-    const QImage moved =
-        plot::scaledPicture(m_drawing.shown().image(), from, next, own.background());
+    plot::scaledPicture(m_drawing.shown().image(), from, next, own.background(), m_moved);
     if (m_picture.areaSize() != own.areaSize() ||
         m_picture.devicePixelRatio() != own.devicePixelRatio())
         m_picture = Surface(own.areaSize(), own.devicePixelRatio());
-    m_picture.restore(moved);
+    m_picture.restore(m_moved);
     m_drawing.showView(next, &m_picture);
     m_exact.start();
 }
@@ -183,6 +183,19 @@ bool FigureZoom::drawExact()
     m_spare.setChangedCallback({});
     m_drawing.showView(m_view, &m_picture);
     return true;
+}
+
+void FigureZoom::keepWalkInView()
+{
+    if (m_view.whole() || !m_drawing.marker())
+        return;
+    // A tenth of the drawing from its edges is still outside: the ring would be cut there.
+    const QRectF inside = QRectF(m_drawing.rect())
+                              .adjusted(m_drawing.width() / 10.0, m_drawing.height() / 10.0,
+                                        -m_drawing.width() / 10.0, -m_drawing.height() / 10.0);
+    const QPointF at = walkedDotShown();
+    if (!inside.contains(at))
+        moveBy(QRectF(m_drawing.rect()).center() - at);
 }
 
 void FigureZoom::follow()

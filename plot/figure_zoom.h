@@ -39,10 +39,11 @@ std::size_t zoomStepOf(double zoom);
 // "ingrandimento 4 volte", "ingrandimento 1,5 volte"; the drawing itself: "vista intera".
 QString zoomWords(double zoom);
 
-// What the view showed, moved and magnified as the next view shows it: the picture shown at
-// once while the exact one is drawn. Uncovered parts are the background.
-QImage scaledPicture(const QImage& shown, const ZoomView& from, const ZoomView& to,
-                     QRgb background);
+// What the view showed, moved and magnified as the next view shows it, into an image of its
+// size (made so if it is not): the picture shown at once while the exact one is drawn.
+// Uncovered parts are the background.
+void scaledPicture(const QImage& shown, const ZoomView& from, const ZoomView& to, QRgb background,
+                   QImage& into);
 
 } // namespace plot
 
@@ -73,6 +74,9 @@ public:
     // construction played) ends.
     void beforeViewChange(std::function<void()> call) { m_beforeChange = std::move(call); }
 
+    // A magnified view follows the walk: a walked dot that would stand outside it comes to
+    // its middle.
+    void keepWalkInView();
     // An event on the drawing: true when it was the zoom's.
     bool drawingEvent(QEvent* event);
     // The figure changed (a drawing, an undo, a lesson, another palette): drawn again for
@@ -98,6 +102,8 @@ private:
     ZoomView m_view;
     Surface m_picture;
     Surface m_spare;
+    // Where the moved picture is made, kept for the next.
+    QImage m_moved;
     // The exact picture, once the moved one has been seen and the wheel has rested.
     QTimer m_exact;
     // A wheel turned by less than a notch at a time, as a touchpad turns it.

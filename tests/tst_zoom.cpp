@@ -246,8 +246,9 @@ void ZoomTest::aLongFigureShowsAMovedPictureFirst()
     QVERIFY(plot.zoom.picturePending());
     const ZoomView two = plot.zoom.view();
     QCOMPARE(two.zoom, 2.0);
-    QCOMPARE(plot.area.viewed().image(),
-             plot::scaledPicture(before, ZoomView{}, two, plot.area.surface().background()));
+    QImage moved;
+    plot::scaledPicture(before, ZoomView{}, two, plot.area.surface().background(), moved);
+    QCOMPARE(plot.area.viewed().image(), moved);
     QCOMPARE(plot.news(), QStringLiteral("ingrandimento 2 volte"));
     // Then the exact one, drawn again from the records.
     plot.zoom.finishPicture();
@@ -275,6 +276,25 @@ void ZoomTest::newDrawingsAndTheWalkWorkZoomed()
     QVERIFY2(plot.area.overlay()->caption.startsWith(QStringLiteral("passo 91 di ")),
              qPrintable(plot.area.overlay()->caption));
     QCOMPARE(run.drawn.count(), plot.form4.walkedTrack().dots());
+    // The view follows the walk to the run's last dot, far outside it.
+    const QRectF area(plot.area.rect());
+    const auto shownMarker = [&] {
+        const QPointF at = *plot.area.marker();
+        return plot.zoom.view().toView({at.x() * scale.xFactor(), at.y() * scale.yFactor()});
+    };
+    QVERIFY(area.contains(shownMarker()));
+    // From the keyboard the view is magnified about the walked dot, which stays where it is.
+    const QPointF walked = shownMarker();
+    for (int i = 0; i < 4; ++i)
+        plot.keys(Qt::CTRL | Qt::Key_Plus);
+    QCOMPARE(plot.zoom.view().zoom, 16.0);
+    QVERIFY((shownMarker() - walked).manhattanLength() < 1e-6);
+    const QPointF origin = plot.zoom.view().origin;
+    plot.keys(Qt::Key_End);
+    QVERIFY(plot.zoom.view().origin != origin);
+    QVERIFY(area.contains(shownMarker()));
+    QCOMPARE(plot.zoom.view().zoom, 16.0);
+    QCOMPARE(plot.area.viewed().image(), plot.drawnAgain());
     // Undo while magnified: the view follows the figure back.
     plot.keys(Qt::CTRL | Qt::Key_Z);
     QCOMPARE(plot.area.viewed().image(), plot.drawnAgain());
