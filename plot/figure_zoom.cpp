@@ -141,7 +141,7 @@ void FigureZoom::showView(const ZoomView& next, bool announce)
         m_announcer.announce(plot::zoomWords(next.zoom));
     if (next.whole()) {
         m_drawing.showView(next, nullptr);
-        return;
+        return pictureChanged();
     }
     if (plot::stepsOf(m_description.drawn()) <= kStepsDrawnAtOnce) {
         drawExact();
@@ -150,13 +150,20 @@ void FigureZoom::showView(const ZoomView& next, bool announce)
     // A long figure: what was shown, moved and magnified, at once; the exact picture once the
     // wheel or the drag has rested.
     const Surface& own = m_drawing.surface();
-    plot::scaledPicture(m_drawing.shown().image(), from, next, own.background(), m_moved);
+    plot::scaledPicture(m_drawing.viewed().image(), from, next, own.background(), m_moved);
     if (m_picture.areaSize() != own.areaSize() ||
         m_picture.devicePixelRatio() != own.devicePixelRatio())
         m_picture = Surface(own.areaSize(), own.devicePixelRatio());
     m_picture.restore(m_moved);
     m_drawing.showView(next, &m_picture);
     m_exact.start();
+    pictureChanged();
+}
+
+void FigureZoom::pictureChanged()
+{
+    if (m_afterChange)
+        m_afterChange();
 }
 
 bool FigureZoom::drawExact()
@@ -182,6 +189,7 @@ bool FigureZoom::drawExact()
     std::swap(m_picture, m_spare);
     m_spare.setChangedCallback({});
     m_drawing.showView(m_view, &m_picture);
+    pictureChanged();
     return true;
 }
 
@@ -198,10 +206,12 @@ void FigureZoom::keepWalkInView()
         moveBy(QRectF(m_drawing.rect()).center() - at);
 }
 
-void FigureZoom::follow()
+bool FigureZoom::follow()
 {
-    if (!m_view.whole())
-        drawExact();
+    if (m_view.whole())
+        return false;
+    drawExact();
+    return true;
 }
 
 void FigureZoom::finishPicture()

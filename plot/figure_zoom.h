@@ -73,6 +73,9 @@ public:
     // Called before the view changes: what is shown over the drawing for one view (a
     // construction played) ends.
     void beforeViewChange(std::function<void()> call) { m_beforeChange = std::move(call); }
+    // Called once the view shows another picture: what is drawn over the view for the
+    // moment (the constants tried) is drawn again over it.
+    void afterViewChange(std::function<void()> call) { m_afterChange = std::move(call); }
 
     // A magnified view follows the walk: a walked dot that would stand outside it comes to
     // its middle.
@@ -80,8 +83,8 @@ public:
     // An event on the drawing: true when it was the zoom's.
     bool drawingEvent(QEvent* event);
     // The figure changed (a drawing, an undo, a lesson, another palette): drawn again for
-    // the view, if it is not whole.
-    void follow();
+    // the view, if it is not whole; true then.
+    bool follow();
     // The exact picture drawn now rather than when its timer comes: what a test waits for.
     void finishPicture();
     bool picturePending() const { return m_exact.isActive(); }
@@ -89,6 +92,7 @@ public:
 private:
     void showView(const ZoomView& next, bool announce);
     bool drawExact();
+    void pictureChanged();
     bool wheel(const QWheelEvent& event);
     bool key(const QKeyEvent& event);
     bool mouse(QEvent* event);
@@ -110,6 +114,7 @@ private:
     int m_wheelTurned = 0;
     std::optional<QPointF> m_dragFrom;
     std::function<void()> m_beforeChange;
+    std::function<void()> m_afterChange;
 };
 
 } // namespace velmora

@@ -105,6 +105,7 @@ Form4::Form4(Navigation& navigation, SharedValues& values, sound::SinkFactory so
     m_zoom = std::make_unique<FigureZoom>(*this, navigation.activation(), *m_drawing, m_announcer,
                                           m_description);
     m_zoom->beforeViewChange([this] { m_keys->construction().stop(); });
+    m_zoom->afterViewChange([this] { followTrial(); });
     addFigureMenu();
     buildControls();
     placeControls();
@@ -121,8 +122,7 @@ void Form4::addFigureMenu()
                                      return [records = m_description.drawn()](
                                                 VectorSink& sink, const ZoomView& view,
                                                 const KeepDrawing& keepGoing) {
-                                         return plot::drawViewAgain(sink, view, records,
-                                                                    keepGoing);
+                                         return plot::drawViewAgain(sink, view, records, keepGoing);
                                      };
                                  }});
     addConstructionMenu(*menu->menu());
@@ -211,8 +211,7 @@ void Form4::showInColours(Colours colours)
     // construction and the summary that the records are new.
     m_description.restore(shown);
     m_drawing->descriptionChanged();
-    m_zoom->follow();
-    followTrial();
+    followFigure();
     m_announcer.announce(colours == Colours::HighContrast
                              ? QStringLiteral("colori ad alto contrasto")
                              : QStringLiteral("colori consueti"));
@@ -265,7 +264,7 @@ void Form4::showWithPens(Pens pens)
     // The same drawings at the same places: the walk stays where it is.
     m_description.restore(shown);
     m_drawing->descriptionChanged();
-    followTrial();
+    followFigure();
     m_announcer.announce(pens == Pens::Projector ? QStringLiteral("vista per la proiezione")
                                                  : QStringLiteral("vista consueta"));
 }
@@ -347,8 +346,7 @@ public:
         // An action that drew nothing (a refused O') is no step to undo.
         if (--m_window.m_actionDepth == 0 && m_window.m_description.changes() != m_changes) {
             m_window.m_history.done(std::move(*m_before), m_window.currentState());
-            m_window.m_zoom->follow();
-            m_window.followTrial();
+            m_window.followFigure();
         }
     }
     DrawingAction(const DrawingAction&) = delete;
@@ -443,8 +441,7 @@ bool Form4::showState(const PlotState& state)
     else
         m_keys->forgetWalk();
     m_drawing->descriptionChanged();
-    m_zoom->follow();
-    followTrial();
+    followFigure();
     return true;
 }
 
@@ -544,8 +541,7 @@ void Form4::drawLesson()
                                                              ? QStringLiteral(" di questo computer")
                                                              : QStringLiteral(" della lezione"));
     m_drawing->descriptionChanged();
-    m_zoom->follow();
-    followTrial();
+    followFigure();
     plot::PlotDescription::News news = m_description.takeNews();
     QString opened = QStringLiteral("Lezione aperta: %1, rapporto %2.").arg(pending.name, ratio);
     if (drawn < pending.lesson.drawings.size())
@@ -788,8 +784,11 @@ bool Form4::eventFilter(QObject* watched, QEvent* event)
         return true;
     closeTrialForPlay(watched, event);
     if (event->type() == QEvent::KeyPress &&
-        m_keys->keyPressed(*static_cast<QKeyEvent*>(event), watched == m_drawing))
+        m_keys->keyPressed(*static_cast<QKeyEvent*>(event), watched == m_drawing)) {
+        if (!m_keys->construction().playing())
+            m_zoom->keepWalkInView();
         return true;
+    }
     if (event->type() == QEvent::MouseButtonPress && watched == m_drawing) {
         const auto* click = static_cast<QMouseEvent*>(event);
         if (click->button() == Qt::LeftButton)
@@ -919,6 +918,13 @@ void Form4::addTrial(const plot::TrialValues& values)
     Text1->setText(values.texts[6]);
     Text2->setText(values.texts[7]);
     Form_Activate();
+}
+
+void Form4::followFigure()
+{
+    // A magnified view drawn again draws the constants tried over itself.
+    if (!m_zoom->follow())
+        followTrial();
 }
 
 void Form4::followTrial()

@@ -102,6 +102,8 @@ private:
     // as an activation draws them, one step to undo.
     void addTrial(const plot::TrialValues& values);
     // The open trial takes the figure that changed under it as its base.
+    // The figure changed: its magnified view and the constants tried over it drawn again.
+    void followFigure();
     void followTrial();
     // Space plays the construction on the drawing, over the figure: the trial goes first.
     void closeTrialForPlay(QObject* watched, QEvent* event);

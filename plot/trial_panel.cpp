@@ -231,6 +231,8 @@ void TrialPanel::sliderMoved(std::size_t row)
     redraw(plot::kStepsWhileMoving);
     if (m_picture->partial())
         m_rest.start();
+    else
+        m_rest.stop();
     tell(r.text);
 }
 

@@ -67,9 +67,9 @@ protected:
 
 private:
     struct Row {
-        QLabel* caption;
-        SpokenValueBar* slider;
-        QLineEdit* field;
+        QLabel* caption = nullptr;
+        SpokenValueBar* slider = nullptr;
+        QLineEdit* field = nullptr;
         plot::SliderScale scale;
         double value = 0;
         QString text;

@@ -224,6 +224,7 @@ private slots:
     void filesKeepThePens();
     void undoAndRedoShowThePensOfNow();
     void animationKeepsThePens();
+    void magnifiedViewFollowsThePens();
     void cancelledDrawingKeepsTheFigure();
     void keptForTheNextStart();
     void scaleChosenForTheNextStart();
@@ -460,6 +461,29 @@ void ProjectorTest::animationKeepsThePens()
     QCOMPARE(last, test::onWhite(figure.copy(QRect(QPoint(0, 0), request.area)), kScreenGrey));
     // The first frame, the figure before the run, has the wider axes too.
     QCOMPARE(axesAtTheBottom(first.convertToFormat(QImage::Format_ARGB32)), QList<int>({3, 3}));
+}
+
+void ProjectorTest::magnifiedViewFollowsThePens()
+{
+    // Magnified twice about the walked dot: the view drawn again with the pens of now, as a
+    // window drawing with them from its start shows it.
+    QImage expected;
+    {
+        ProgramSettings().setValue(QLatin1String(kProjectorSetting), true);
+        Plot plot;
+        plot.keys(Qt::CTRL | Qt::Key_Plus);
+        plot.keys(Qt::CTRL | Qt::Key_Plus);
+        expected = plot.area.shown().image();
+        ProgramSettings().remove(QLatin1String(kProjectorSetting));
+    }
+    Plot plot;
+    plot.keys(Qt::CTRL | Qt::Key_Plus);
+    plot.keys(Qt::CTRL | Qt::Key_Plus);
+    const QImage standard = plot.area.shown().image();
+    QVERIFY(&plot.area.shown() != &plot.area.surface());
+    QVERIFY(standard != expected);
+    plot.projector()->trigger();
+    QVERIFY(plot.area.shown().image() == expected);
 }
 
 void ProjectorTest::cancelledDrawingKeepsTheFigure()

@@ -68,6 +68,8 @@ private slots:
     void namesTellFiguresApart_data();
     void namesTellFiguresApart();
     void choicesReachTheFile();
+    void aMagnifiedViewOrTheWholeFigure_data();
+    void aMagnifiedViewOrTheWholeFigure();
     void printingToAFileProposesTheLastFolder();
 
 private:
@@ -152,6 +154,59 @@ void SaveDialogTest::choicesReachTheFile()
                            .areaSize();
     QCOMPARE(saved.size(), area * 2);
     QVERIFY(saved.hasAlphaChannel());
+}
+
+void SaveDialogTest::aMagnifiedViewOrTheWholeFigure_data()
+{
+    QTest::addColumn<bool>("zoomed");
+    QTest::addColumn<int>("choice"); // -1: the dialog asks nothing
+    QTest::newRow("not magnified: nothing asked") << false << -1;
+    QTest::newRow("magnified: the view, as offered") << true << 0;
+    QTest::newRow("magnified: the whole figure") << true << 1;
+}
+
+void SaveDialogTest::aMagnifiedViewOrTheWholeFigure()
+{
+    QFETCH(bool, zoomed);
+    QFETCH(int, choice);
+    ProgramAtPlot atPlot(QStringLiteral("170"));
+    Form4& form4 = atPlot.program.form4();
+    if (zoomed)
+        form4.zoom().zoomBy(4, QPointF(600, 300));
+    const QString file =
+        m_home.filePath(QStringLiteral("vista-%1-%2.png").arg(int(zoomed)).arg(choice + 1));
+    QStringList offered;
+    answerWhenShown<QFileDialog>([&](QFileDialog& dialog) {
+        chooseFileType(dialog, QStringLiteral("Immagine PNG (*.png)"));
+        if (auto* what = dialog.findChild<QComboBox*>(QStringLiteral("savedPart"))) {
+            for (int i = 0; i < what->count(); ++i)
+                offered << what->itemText(i);
+            QCOMPARE(what->currentIndex(), 0);
+            what->setCurrentIndex(choice);
+        }
+        nameTheFile(dialog, file);
+        acceptDialog(dialog);
+    });
+    menuOf(form4).save();
+    const DrawingArea& area = *form4.findChild<DrawingArea*>(QStringLiteral("DrawingArea"));
+    const QImage saved = QImage(file).convertToFormat(QImage::Format_RGB32);
+    if (choice < 0) {
+        QVERIFY(offered.isEmpty());
+    } else {
+        QCOMPARE(offered, (QStringList{QStringLiteral("la vista ingrandita, come si vede"),
+                                       QStringLiteral("la figura intera")}));
+    }
+    const Surface& expected = choice == 0 ? area.viewed() : area.surface();
+    // The file has white where the screen has its grey.
+    QImage shown = expected.image().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) == expected.background())
+                shown.setPixel(x, y, 0xffffffff);
+    QCOMPARE(saved.size(), shown.size());
+    QCOMPARE(saved, shown);
+    if (zoomed)
+        QVERIFY(area.viewed().image() != area.surface().image());
 }
 
 void SaveDialogTest::printingToAFileProposesTheLastFolder()
