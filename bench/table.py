@@ -139,6 +139,14 @@ def main():
     rows.append(("  its exact picture", time(zoom["exact"]),
                  time(zoom["run"]) + " (the run drawn)", f"{zoom['ratio']:.2f}",
                  "≤ 1.2", "yes" if zoom["ratio"] <= 1.2 else "no"))
+    # «Prova le costanti»: a slider moved over the figure, the trial drawn again over it.
+    for name, run in (("a slider of Prova le costanti, the defaults",
+                       "trialOfSlider/defaults/manual_time"),
+                      ("  the same, BETA0 1e6: 100,000 of its steps",
+                       "trialOfSlider/longRun/manual_time")):
+        trial = d[run]
+        rows.append((name, time(trial["median"]), time(trial["worst"]) + " (worst)", "",
+                     "< 16 ms (worst)", "yes" if trial["worst"] < 16e3 else "no"))
     undo = d["undoOfLongRun/iterations:1"]
     rows.append(("undo of a 1e7-step run after default runs", time(undo["undo"]),
                  time(undo["again"]) + " (drawn again)", f"{undo['ratio']:.2f}", "≤ 1.1",

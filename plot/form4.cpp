@@ -126,10 +126,14 @@ void Form4::addFigureMenu()
                                      };
                                  }});
     addConstructionMenu(*menu->menu());
-    m_zoom->addCommands(*menu->menu());
-    addColourCommand(*menu->menu());
-    addViewCommands(*menu->menu());
     addTrialCommand(*menu->menu());
+    // How the figure is looked at, on a submenu of its own, so that the menu stays short
+    // enough for a small screen at a large interface's scale.
+    menu->menu()->addSeparator();
+    QMenu* view = menu->menu()->addMenu(QStringLiteral("Vista"));
+    m_zoom->addCommands(*view);
+    addColourCommand(*view);
+    addViewCommands(*view);
     addUndoCommands(*menu->menu());
     addLessonCommands(*menu->menu());
 }

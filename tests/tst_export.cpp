@@ -662,20 +662,31 @@ void ExportTest::menuOnTheDrawing()
     // own keys named beside them.
     QCOMPARE(
         entries,
-        (QStringList{
-            QStringLiteral("Salva immagine...\tCtrl+S"), QStringLiteral("Copia immagine\tCtrl+C"),
-            QStringLiteral("Stampa...\tCtrl+P"),
-            QStringLiteral("Riproduci la costruzione\tSpazio\t"),
-            QStringLiteral("Costruzione più veloce\t+\t"),
-            QStringLiteral("Costruzione più lenta\t-\t"), QStringLiteral("Esporta animazione...\t"),
-            QStringLiteral("Esporta tabella dei punti...\t"), QStringLiteral("Ingrandisci\tCtrl++"),
-            QStringLiteral("Riduci\tCtrl+-"), QStringLiteral("Vista intera\tCtrl+0"),
-            QStringLiteral("Colori ad alto contrasto\t"),
-            QStringLiteral("Vista per la proiezione\t"), QStringLiteral("Scala dell'interfaccia\t"),
-            QStringLiteral("Prova le costanti\tCtrl+K"), QStringLiteral("Annulla\tCtrl+Z"),
-            QStringLiteral("Ripeti\tCtrl+Shift+Z"),
-            QStringLiteral("Salva lezione...\tCtrl+Shift+S"),
-            QStringLiteral("Apri lezione...\tCtrl+O")}));
+        (QStringList{QStringLiteral("Salva immagine...\tCtrl+S"),
+                     QStringLiteral("Copia immagine\tCtrl+C"), QStringLiteral("Stampa...\tCtrl+P"),
+                     QStringLiteral("Riproduci la costruzione\tSpazio\t"),
+                     QStringLiteral("Costruzione più veloce\t+\t"),
+                     QStringLiteral("Costruzione più lenta\t-\t"),
+                     QStringLiteral("Esporta animazione...\t"),
+                     QStringLiteral("Esporta tabella dei punti...\t"),
+                     QStringLiteral("Prova le costanti\tCtrl+K"), QStringLiteral("Vista\t"),
+                     QStringLiteral("Annulla\tCtrl+Z"), QStringLiteral("Ripeti\tCtrl+Shift+Z"),
+                     QStringLiteral("Salva lezione...\tCtrl+Shift+S"),
+                     QStringLiteral("Apri lezione...\tCtrl+O")}));
+    // How the figure is looked at, on a submenu.
+    QStringList view;
+    for (const QAction* action : menu->actions())
+        if (action->menu() && action->text() == QStringLiteral("Vista"))
+            for (const QAction* inside : action->menu()->actions())
+                if (!inside->isSeparator())
+                    view << inside->text() + u'\t' +
+                                inside->shortcut().toString(QKeySequence::PortableText);
+    QCOMPARE(view,
+             (QStringList{QStringLiteral("Ingrandisci\tCtrl++"), QStringLiteral("Riduci\tCtrl+-"),
+                          QStringLiteral("Vista intera\tCtrl+0"),
+                          QStringLiteral("Colori ad alto contrasto\t"),
+                          QStringLiteral("Vista per la proiezione\t"),
+                          QStringLiteral("Scala dell'interfaccia\t")}));
     // The mouse's menu where it was pressed, the keyboard's in the middle of the drawing.
     const QPoint expected = how == QLatin1String("mouse") ? area.mapToGlobal(at)
                                                           : area.mapToGlobal(area.rect().center());

@@ -68,9 +68,12 @@ struct Plot {
     QImage image() const { return area.surface().image().convertToFormat(QImage::Format_ARGB32); }
     QAction* colourCommand() const
     {
+        // On the menu's submenu «Vista».
         for (QAction* action : ProgramAtPlot::menuOf(form4).menu()->actions())
-            if (action->text() == QStringLiteral("Colori ad alto contrasto"))
-                return action;
+            if (action->menu())
+                for (QAction* inside : action->menu()->actions())
+                    if (inside->text() == QStringLiteral("Colori ad alto contrasto"))
+                        return inside;
         return nullptr;
     }
     void click(const char* button)

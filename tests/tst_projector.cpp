@@ -153,9 +153,15 @@ struct Plot {
     QMenu& menu() const { return *ProgramAtPlot::menuOf(form4).menu(); }
     QAction* command(const QString& text) const
     {
-        for (QAction* action : menu().actions())
+        // On the menu or on its submenu «Vista».
+        for (QAction* action : menu().actions()) {
             if (action->text() == text)
                 return action;
+            if (action->menu())
+                for (QAction* inside : action->menu()->actions())
+                    if (inside->text() == text)
+                        return inside;
+        }
         return nullptr;
     }
     QAction* projector() const { return command(QStringLiteral("Vista per la proiezione")); }

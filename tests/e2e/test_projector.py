@@ -16,6 +16,8 @@ import velmora_e2e as e2e
 TITLE = "Bezier - Ellisse e Parabola"
 PROJECTOR = "Vista per la proiezione"
 SCALE_MENU = "Scala dell'interfaccia"
+VIEW_MENU = "Vista"
+FIRST_VIEW_COMMAND = "Ingrandisci"
 MESSAGE = "La scala dell'interfaccia sarà del 150 % dal prossimo avvio del programma."
 BLACK = (0, 0, 0)
 GREEN = "rgb(0,128,0)"  # the first blend curve
@@ -67,12 +69,17 @@ def down_to(item):
 
 
 def open_drawing_menu():
-    """The drawing focused (from ESCI, Shift+Tab), and its menu with Shift+F10."""
+    """The drawing focused (from ESCI, Shift+Tab), its menu with Shift+F10, and in it the
+    submenu «Vista», whose first command the focus is on."""
     drawing = lambda: (e2e.focused() or ())[:2] == ("image", "Grafico")
     if not drawing():
         e2e.key("shift+Tab")
         e2e.wait_until(drawing, what=f"the drawing focused (focused: {e2e.focused()})")
     e2e.key("shift+F10")
+    up_to(VIEW_MENU)
+    first = menu_item_after("Right")
+    e2e.check(first is not None and first[0] == FIRST_VIEW_COMMAND,
+              f"the submenu {VIEW_MENU!r} opened on {first}")
 
 
 def reach_plot(program, out, prefix):
@@ -143,7 +150,7 @@ def first_run(program, out):
     e2e.check(set(before) == {1, 2}, f"the standard axes read {sorted(set(before))} across")
 
     open_drawing_menu()
-    e2e.check(up_to(PROJECTOR) is False, f"{PROJECTOR!r} checked before it was chosen")
+    e2e.check(down_to(PROJECTOR) is False, f"{PROJECTOR!r} checked before it was chosen")
     e2e.key("Return")
     e2e.wait_until(lambda: "vista per la proiezione" in said(),
                    what=f"«vista per la proiezione» told (the program says {said()})")
@@ -152,7 +159,7 @@ def first_run(program, out):
     e2e.check(set(after) == {3}, f"in the projector view the axes read {sorted(set(after))}")
 
     open_drawing_menu()
-    up_to(SCALE_MENU)
+    down_to(SCALE_MENU)
     e2e.check(menu_item_after("Right") == ("100 %", True), "the submenu opened not on 100 %")
     e2e.check(down_to("150 %") is False, "150 % checked before it was chosen")
     e2e.key("Return")
@@ -182,12 +189,12 @@ def second_run(program, out, title_page):
     e2e.check(set(runs) == {3}, f"at 150 % in the projector view the axes read {sorted(set(runs))}")
 
     open_drawing_menu()
-    e2e.check(up_to(PROJECTOR) is True, f"{PROJECTOR!r} not checked at the next start")
+    e2e.check(down_to(PROJECTOR) is True, f"{PROJECTOR!r} not checked at the next start")
     down_to(SCALE_MENU)
     e2e.check(menu_item_after("Right") == ("100 %", False), "100 % still checked")
     e2e.check(down_to("150 %") is True, "150 % not checked at the next start")
     e2e.screenshot_root(os.path.join(out, "second-menu.png"))
-    e2e.key("Escape", "Escape")
+    e2e.key("Escape", "Escape", "Escape")
     e2e.wait_until(lambda: (e2e.focused() or ())[:2] == ("image", "Grafico"),
                    what="the drawing focused again")
     e2e.key("Tab")  # round to ESCI, the first control
