@@ -82,6 +82,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The palette and the pens the screen was left with, kept among the program's settings.
+    static Colours savedColours();
+    static Pens savedPens();
     // The plot's menu: the figure saved, copied or printed, drawn again from its records.
     void addFigureMenu();
     // The construction's commands on the same menu: played, faster, slower, and the run's
