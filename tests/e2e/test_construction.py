@@ -19,7 +19,6 @@ kept, for the README (scripts/screenshots)."""
 import os
 import re
 import shutil
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -58,13 +57,6 @@ def drawing_inside(path, width, height, out):
             f"{width - 2 * FOCUS_FRAME}x{height - CONTROLS_HEIGHT - FOCUS_FRAME}"
             f"+{FOCUS_FRAME}+{CONTROLS_HEIGHT}", "+repage", out)
     return out
-
-
-def differing_pixels(a, b):
-    """How many pixels of two pictures of one size differ, as ImageMagick counts them."""
-    result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True,
-                            text=True, timeout=60)
-    return result.stderr.strip()
 
 
 def white_count(path, region):
@@ -153,25 +145,6 @@ def on_white(path, out):
     return out
 
 
-def to_the_plot(program):
-    program.window("Form1").click_twips(3600, 5640, 2895, 855)  # AVANTI
-    form2 = program.window("Form2")
-    e2e.wait_until(lambda: e2e.active_window_name() == "Form2", what="Form2 active")
-    incr, _ = e2e.calibrate_to_square_pixels(form2)
-    form2.click_twips(3120, 2880, 1575, 615)  # OK - continua
-    e2e.wait_until(lambda: e2e.active_window_name() == "Form3", what="Form3 active")
-    program.window("Form3").click_twips(4080, 6000, 1935, 735)  # AVANTI
-    form4 = program.window("Form4")
-    e2e.wait_until(form4.is_maximised, what="Form4 maximised")
-    e2e.wait_until(lambda: e2e.active_window_name() == "Form4", what="Form4 active")
-    return form4, incr
-
-
-def wait_focus(control):
-    e2e.wait_until(lambda: (e2e.focused() or ())[:2] == control,
-                   what=f"the focus on {control} (it is on {e2e.focused()})")
-
-
 def export_through_dialog(program, name, kind=None, faults=None):
     """The animation's save dialog is up, in the folder of the settings, with the name it
     offers focused: the kind of animation is chosen in the list of types, the name replaced
@@ -187,7 +160,7 @@ def export_through_dialog(program, name, kind=None, faults=None):
     if kind != TYPES[0]:
         # The list of types after the name, named by the type it shows.
         e2e.key("Tab")
-        wait_focus(("combo box", TYPES[0]))
+        e2e.wait_focus(("combo box", TYPES[0]))
         e2e.key(*["Down"] * TYPES.index(kind))
         shown = e2e.wait_until(lambda: (lambda now: now[1] if now and now[1] != TYPES[0]
                                         else None)(e2e.focused()), what=f"the type {kind}")
@@ -267,7 +240,7 @@ def check_construction_on_click(plot, first):
                    and plot.caption("hidden.png") is None, 10,
                    "the construction hidden after a click away from the curve")
     # The click gave the drawing the focus.
-    wait_focus(("image", "Grafico"))
+    e2e.wait_focus(("image", "Grafico"))
     return bare
 
 
@@ -288,11 +261,11 @@ def check_play(plot, green):
     before = plot.inside("before-play.png")
     e2e.key("space")
     playing = wait_playing(plot, green, "playing.png")
-    e2e.check(differing_pixels(drawing_inside(playing, plot.width, plot.height,
+    e2e.check(e2e.differing_pixels(drawing_inside(playing, plot.width, plot.height,
                                               plot.path("playing-inside.png")), before) != "0",
               "the play shows the figure as it was")
     e2e.key("Escape")
-    e2e.wait_until(lambda: differing_pixels(plot.inside("after-play.png"), before) == "0", 10,
+    e2e.wait_until(lambda: e2e.differing_pixels(plot.inside("after-play.png"), before) == "0", 10,
                    "the figure as before the play, after Escape")
     return before
 
@@ -335,7 +308,7 @@ def check_play_to_its_end(plot, green, before):
         plot.faults.append(f"{failure}: + did not reach the play (Shift, which + takes on "
                            f"this keyboard, ends it?)")
     # At the fastest the run's ladder allows, which plays any run within a minute.
-    e2e.wait_until(lambda: differing_pixels(plot.inside("play-ended.png"), before) == "0", 90,
+    e2e.wait_until(lambda: e2e.differing_pixels(plot.inside("play-ended.png"), before) == "0", 90,
                    "the figure as before the play, at the play's end")
 
 
@@ -350,12 +323,12 @@ def photograph_step_91(plot, before):
 
     def settled():
         shots.append(plot.shot(("step-91-a.png", "step-91-b.png")[len(shots) % 2]))
-        same = differing_pixels(shots[-2], shots[-1]) == "0"
+        same = e2e.differing_pixels(shots[-2], shots[-1]) == "0"
         return shots[-1] if same and caption_box(shots[-1], plot.width, plot.height) else None
     shutil.copy(e2e.wait_until(settled, 10, "the construction of step 91 shown"),
                 plot.path("construction-91.png"))
     e2e.key("Escape")
-    e2e.wait_until(lambda: differing_pixels(plot.inside("after-walk.png"), before) == "0", 10,
+    e2e.wait_until(lambda: e2e.differing_pixels(plot.inside("after-walk.png"), before) == "0", 10,
                    "the figure as before, after Escape on the walk")
 
 
@@ -402,13 +375,13 @@ def check_animation(plot, folder, bare):
     first = first_frame(gif, plot.path("gif-first.png"))
     last = last_frame(gif, plot.path("gif-last.png"))
     e2e.check(e2e.colour_count(first, GREEN) == 0, "the first frame shows blend dots")
-    e2e.check(differing_pixels(first, last) != "0", "the first frame is the last")
+    e2e.check(e2e.differing_pixels(first, last) != "0", "the first frame is the last")
     window = on_white(plot.shot("after-export.png"), plot.path("after-export-on-white.png"))
     shown = drawing_inside(window, plot.width, plot.height, plot.path("window-inside.png"))
     written = drawing_inside(last, plot.width, plot.height, plot.path("gif-last-inside.png"))
-    e2e.check(differing_pixels(written, shown) == "0",
+    e2e.check(e2e.differing_pixels(written, shown) == "0",
               f"the last frame is not the window's drawing "
-              f"({differing_pixels(written, shown)} pixels differ)")
+              f"({e2e.differing_pixels(written, shown)} pixels differ)")
 
 
 def check_half_animation(plot, folder):
@@ -433,7 +406,7 @@ def check_half_animation(plot, folder):
 
 def test(program, out):
     allow_long_animations(out)
-    form4, incr = to_the_plot(program)
+    form4, incr = e2e.to_the_plot(program)
     plot = Plot(program, out, form4, incr)
     folder = save_folder(plot)
     first = e2e.wait_for_colour(program, form4, "plot.png", GREEN, DOTS * 4, "the blend curve")

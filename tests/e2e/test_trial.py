@@ -10,7 +10,6 @@ back to the drawing, and the figure is the one before Ctrl+K, pixel for pixel.
 The panel open is photographed whole for a look at its texts, none of them clipped."""
 
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -28,34 +27,9 @@ PANEL_REACH = 360
 DOTS = 171
 
 
-def to_the_plot(program):
-    program.window("Form1").click_twips(3600, 5640, 2895, 855)  # AVANTI
-    form2 = program.window("Form2")
-    e2e.wait_until(lambda: e2e.active_window_name() == "Form2", what="Form2 active")
-    e2e.calibrate_to_square_pixels(form2)
-    form2.click_twips(3120, 2880, 1575, 615)  # OK - continua
-    e2e.wait_until(lambda: e2e.active_window_name() == "Form3", what="Form3 active")
-    program.window("Form3").click_twips(4080, 6000, 1935, 735)  # AVANTI
-    form4 = program.window("Form4")
-    e2e.wait_until(form4.is_maximised, what="Form4 maximised")
-    e2e.wait_until(lambda: e2e.active_window_name() == "Form4", what="Form4 active")
-    return form4
-
-
 def crop(path, region, out):
     e2e.run("convert", path, "-crop", region, "+repage", out)
     return out
-
-
-def differing_pixels(a, b):
-    result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True,
-                            text=True, timeout=60)
-    return result.stderr.strip()
-
-
-def wait_focus(control):
-    e2e.wait_until(lambda: (e2e.focused() or ())[:2] == control,
-                   what=f"the focus on {control} (it is on {e2e.focused()})")
 
 
 class Shots:
@@ -81,18 +55,18 @@ class Shots:
 
 
 def test(program, out):
-    form4 = to_the_plot(program)
+    form4, _ = e2e.to_the_plot(program)
     shots = Shots(program, out, form4)
     e2e.check(shots.width <= 1024 and shots.height <= 768,
               f"the plot is {shots.width}x{shots.height}, not on a 1024 x 768 screen")
     e2e.wait_for_colour(program, form4, "plot.png", GREEN, DOTS * 2, "the blend curve")
     # The drawing focused by a click on a bare place, low on the right.
     form4.click_pixels(shots.width * 7 // 8, shots.height * 7 // 8)
-    wait_focus(("image", "Grafico"))
+    e2e.wait_focus(("image", "Grafico"))
     before = shots.drawing("before.png")
 
     e2e.key("ctrl+k")
-    wait_focus(("scroll bar", "Asse Maggiore"))
+    e2e.wait_focus(("scroll bar", "Asse Maggiore"))
     opened = shots.parabola_side("open.png")
     e2e.check(e2e.colour_count(opened, NAVY) > 500,
               f"the trial's curves are not drawn in {NAVY} (colours {e2e.colours(opened)})")
@@ -100,22 +74,22 @@ def test(program, out):
     e2e.check(len(e2e.named("PARAMETRO = p", "scroll bar")) == 1,
               "no slider named «PARAMETRO = p» in the accessibility tree")
     e2e.key(*["Tab"] * 4)
-    wait_focus(("scroll bar", "PARAMETRO = p"))
+    e2e.wait_focus(("scroll bar", "PARAMETRO = p"))
     e2e.key(*["Right"] * 10)
     # The slider says the value its field shows, as its description.
     e2e.wait_until(lambda: [bar.description for bar in
                             e2e.named("PARAMETRO = p", "scroll bar")] == ["15"], 10,
                    "the slider of p saying 15 after ten steps of 0,5")
     moved = e2e.wait_until(
-        lambda: (lambda side: side if differing_pixels(side, opened) not in ("0", "")
+        lambda: (lambda side: side if e2e.differing_pixels(side, opened) not in ("0", "")
                  else None)(shots.parabola_side("moved.png")),
         10, "the trial's parabola drawn again after the slider moved")
-    print(f"pixels changed right of the panel: {differing_pixels(moved, opened)}")
+    print(f"pixels changed right of the panel: {e2e.differing_pixels(moved, opened)}")
     e2e.check(e2e.colour_count(moved, NAVY) > 500, "the moved trial has no curves")
 
     e2e.key("Escape")
-    wait_focus(("image", "Grafico"))
-    e2e.wait_until(lambda: differing_pixels(shots.drawing("closed.png"), before) == "0", 10,
+    e2e.wait_focus(("image", "Grafico"))
+    e2e.wait_until(lambda: e2e.differing_pixels(shots.drawing("closed.png"), before) == "0", 10,
                    "the figure as before Ctrl+K, after Escape")
     program.esci("Form4")
 

@@ -30,20 +30,6 @@ def axes_of(path):
     return columns, across
 
 
-def to_the_plot(program):
-    program.window("Form1").click_twips(3600, 5640, 2895, 855)  # AVANTI
-    form2 = program.window("Form2")
-    e2e.wait_until(lambda: e2e.active_window_name() == "Form2", what="Form2 active")
-    e2e.calibrate_to_square_pixels(form2)
-    form2.click_twips(3120, 2880, 1575, 615)  # OK - continua
-    e2e.wait_until(lambda: e2e.active_window_name() == "Form3", what="Form3 active")
-    program.window("Form3").click_twips(4080, 6000, 1935, 735)  # AVANTI
-    form4 = program.window("Form4")
-    e2e.wait_until(form4.is_maximised, what="Form4 maximised")
-    e2e.wait_until(lambda: e2e.active_window_name() == "Form4", what="Form4 active")
-    return form4
-
-
 def green_of(path):
     """The green curve's leftmost and lowest pixel, and how many of its horizontal runs
     are of each length."""
@@ -72,7 +58,7 @@ def same_drawing(a, b):
 
 
 def test(program, out):
-    form4 = to_the_plot(program)
+    form4, _ = e2e.to_the_plot(program)
     x, y, _, _ = form4.geometry()
     before = program.shot(form4, "figure.png")
     columns, across = axes_of(before)

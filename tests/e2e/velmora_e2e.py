@@ -273,6 +273,36 @@ def calibrate_to_square_pixels(form2):
     return incr, ratio
 
 
+def differing_pixels(a, b):
+    """How many pixels of two pictures of one size differ, as ImageMagick counts them."""
+    result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True,
+                            text=True, timeout=60)
+    return result.stderr.strip()
+
+
+def wait_focus(control):
+    """Until the focus is on the control, (role, name)."""
+    wait_until(lambda: (focused() or ())[:2] == control,
+               what=f"the focus on {control} (it is on {focused()})")
+
+
+def to_the_plot(program):
+    """The plot reached by the mouse: AVANTI on the title page, the calibration to square
+    pixels and «OK - continua», AVANTI on the constants. The plot's window, maximised and
+    active, and the ratio calibrated."""
+    program.window("Form1").click_twips(3600, 5640, 2895, 855)  # AVANTI
+    form2 = program.window("Form2")
+    wait_until(lambda: active_window_name() == "Form2", what="Form2 active")
+    incr, _ = calibrate_to_square_pixels(form2)
+    form2.click_twips(3120, 2880, 1575, 615)  # OK - continua
+    wait_until(lambda: active_window_name() == "Form3", what="Form3 active")
+    program.window("Form3").click_twips(4080, 6000, 1935, 735)  # AVANTI
+    form4 = program.window("Form4")
+    wait_until(form4.is_maximised, what="Form4 maximised")
+    wait_until(lambda: active_window_name() == "Form4", what="Form4 active")
+    return form4, incr
+
+
 def file_dialog(pid):
     return wait_window("^Salva immagine$", pid, timeout=20)
 
