@@ -20,8 +20,12 @@
 #include "support.h"
 #include "surface/drawing_area.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QAction>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTest>
@@ -80,6 +84,45 @@ public:
 
 private:
     ProgramClock m_stillClock;
+};
+
+// The plot window of a program driven up to it, with what its tests do there: a button
+// clicked, keys on the focused drawing, a command of the drawing's menu or of one of its
+// submenus, and what the window last announced.
+struct PlotWindow {
+    explicit PlotWindow(const QString& beta0 = QStringLiteral("170")) : atPlot(beta0) {}
+
+    ProgramAtPlot atPlot;
+    Form4& form4 = atPlot.program.form4();
+    DrawingArea& area = ProgramAtPlot::drawingOf(form4);
+
+    void click(const char* button) const
+    {
+        form4.findChild<CommandButton*>(QString::fromLatin1(button))->click();
+    }
+    void keys(QKeyCombination key) const
+    {
+        area.setFocus();
+        QTest::keyClick(&area, key.key(), key.keyboardModifiers());
+    }
+    QMenu& menu() const { return *ProgramAtPlot::menuOf(form4).menu(); }
+    QAction* command(const QString& text) const
+    {
+        for (QAction* action : menu().actions()) {
+            if (action->text() == text)
+                return action;
+            if (action->menu())
+                for (QAction* inside : action->menu()->actions())
+                    if (inside->text() == text)
+                        return inside;
+        }
+        return nullptr;
+    }
+    QString news() const
+    {
+        QWidget* notice = form4.findChild<QWidget*>(QStringLiteral("Announcement"));
+        return QAccessible::queryAccessibleInterface(notice)->text(QAccessible::Name);
+    }
 };
 
 // What draw draws on a bare surface, and again into a sink from the state it began in:

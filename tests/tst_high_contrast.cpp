@@ -58,38 +58,11 @@ qsizetype pixelsOf(const QImage& image, QRgb colour)
     return count;
 }
 
-struct Plot {
-    ProgramAtPlot atPlot;
-    Form4& form4 = atPlot.program.form4();
-    DrawingArea& area = ProgramAtPlot::drawingOf(form4);
-
-    explicit Plot(const QString& beta0 = QStringLiteral("170")) : atPlot(beta0) {}
+struct Plot : test::PlotWindow {
+    using PlotWindow::PlotWindow;
 
     QImage image() const { return area.surface().image().convertToFormat(QImage::Format_ARGB32); }
-    QAction* colourCommand() const
-    {
-        // On the menu's submenu «Vista».
-        for (QAction* action : ProgramAtPlot::menuOf(form4).menu()->actions())
-            if (action->menu())
-                for (QAction* inside : action->menu()->actions())
-                    if (inside->text() == QStringLiteral("Colori ad alto contrasto"))
-                        return inside;
-        return nullptr;
-    }
-    void click(const char* button)
-    {
-        form4.findChild<CommandButton*>(QString::fromLatin1(button))->click();
-    }
-    void keys(QKeyCombination key)
-    {
-        area.setFocus();
-        QTest::keyClick(&area, key.key(), key.keyboardModifiers());
-    }
-    QString news() const
-    {
-        QWidget* notice = form4.findChild<QWidget*>(QStringLiteral("Announcement"));
-        return QAccessible::queryAccessibleInterface(notice)->text(QAccessible::Name);
-    }
+    QAction* colourCommand() const { return command(QStringLiteral("Colori ad alto contrasto")); }
 };
 
 bool settingKept()

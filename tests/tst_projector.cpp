@@ -142,47 +142,15 @@ QList<int> axesAtTheBottom(const QImage& plot)
     return widths;
 }
 
-struct Plot {
-    ProgramAtPlot atPlot;
-    Form4& form4 = atPlot.program.form4();
-    DrawingArea& area = ProgramAtPlot::drawingOf(form4);
-
-    explicit Plot(const QString& beta0 = QStringLiteral("170")) : atPlot(beta0) {}
+struct Plot : test::PlotWindow {
+    using PlotWindow::PlotWindow;
 
     QImage image() const { return area.surface().image().convertToFormat(QImage::Format_ARGB32); }
-    QMenu& menu() const { return *ProgramAtPlot::menuOf(form4).menu(); }
-    QAction* command(const QString& text) const
-    {
-        // On the menu or on its submenu «Vista».
-        for (QAction* action : menu().actions()) {
-            if (action->text() == text)
-                return action;
-            if (action->menu())
-                for (QAction* inside : action->menu()->actions())
-                    if (inside->text() == text)
-                        return inside;
-        }
-        return nullptr;
-    }
     QAction* projector() const { return command(QStringLiteral("Vista per la proiezione")); }
     QList<QAction*> scales() const
     {
         QAction* submenu = command(QStringLiteral("Scala dell'interfaccia"));
         return submenu && submenu->menu() ? submenu->menu()->actions() : QList<QAction*>();
-    }
-    void click(const char* button)
-    {
-        form4.findChild<CommandButton*>(QString::fromLatin1(button))->click();
-    }
-    void keys(QKeyCombination key)
-    {
-        area.setFocus();
-        QTest::keyClick(&area, key.key(), key.keyboardModifiers());
-    }
-    QString news() const
-    {
-        QWidget* notice = form4.findChild<QWidget*>(QStringLiteral("Announcement"));
-        return QAccessible::queryAccessibleInterface(notice)->text(QAccessible::Name);
     }
 };
 

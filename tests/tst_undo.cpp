@@ -22,29 +22,11 @@ struct Seen {
     friend bool operator==(const Seen&, const Seen&) = default;
 };
 
-struct Plot {
-    ProgramAtPlot atPlot;
-    Form4& form4 = atPlot.program.form4();
-    DrawingArea& area = ProgramAtPlot::drawingOf(form4);
-
+struct Plot : test::PlotWindow {
     Seen seen()
     {
         return {area.surface().image(), atPlot.program.values().Miocolor,
                 form4.description().text()};
-    }
-    void click(const char* button)
-    {
-        form4.findChild<CommandButton*>(QString::fromLatin1(button))->click();
-    }
-    void keys(QKeyCombination key)
-    {
-        area.setFocus();
-        QTest::keyClick(&area, key.key(), key.keyboardModifiers());
-    }
-    QString news()
-    {
-        QWidget* notice = form4.findChild<QWidget*>(QStringLiteral("Announcement"));
-        return QAccessible::queryAccessibleInterface(notice)->text(QAccessible::Name);
     }
 };
 

@@ -18,11 +18,8 @@ using velmora::test::ProgramAtPlot;
 
 namespace {
 
-struct Plot {
-    explicit Plot(const QString& beta0 = QStringLiteral("170")) : atPlot(beta0) {}
-    ProgramAtPlot atPlot;
-    Form4& form4 = atPlot.program.form4();
-    DrawingArea& area = ProgramAtPlot::drawingOf(form4);
+struct Plot : test::PlotWindow {
+    using PlotWindow::PlotWindow;
     FigureZoom& zoom = form4.zoom();
 
     // Ctrl and the wheel turned by notches (120 each) over a point of the drawing.
@@ -31,11 +28,6 @@ struct Plot {
         QWheelEvent turned(at, area.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
                            Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(&area, &turned);
-    }
-    void keys(QKeyCombination key)
-    {
-        area.setFocus();
-        QTest::keyClick(&area, key.key(), key.keyboardModifiers());
     }
     void drag(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF from, QPointF to)
     {
@@ -58,11 +50,6 @@ struct Plot {
         plot::drawViewAgain(fresh, zoom.view(), form4.description().drawn(),
                             [](double, double) { return true; });
         return fresh.image();
-    }
-    QString news()
-    {
-        QWidget* notice = form4.findChild<QWidget*>(QStringLiteral("Announcement"));
-        return QAccessible::queryAccessibleInterface(notice)->text(QAccessible::Name);
     }
     void act(const QString& step)
     {
