@@ -4,6 +4,7 @@
 
 #include "curves/plot_drawing.h"
 #include "plot/figure_zoom.h"
+#include "plot/trial_panel.h"
 #include "screen_reader/accessibility.h"
 #include "shell/application.h"
 
@@ -94,6 +95,7 @@ private slots:
     void aLongFigureShowsAMovedPictureFirst();
     void newDrawingsAndTheWalkWorkZoomed();
     void theConstructionPlaysZoomed();
+    void theTrialFollowsTheView();
     void whatIsSaved();
 };
 
@@ -308,6 +310,47 @@ void ZoomTest::theConstructionPlaysZoomed()
     plot.keys(Qt::SHIFT | Qt::Key_Left);
     QVERIFY(!player.playing());
     QCOMPARE(plot.area.viewed().image(), plot.drawnAgain());
+}
+
+namespace {
+
+// The share of the pixels of two pictures of one size that differ.
+double differing(const QImage& a, const QImage& b)
+{
+    qint64 count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return static_cast<double>(count) / (static_cast<double>(a.width()) * a.height());
+}
+
+} // namespace
+
+void ZoomTest::theTrialFollowsTheView()
+{
+    Plot plot;
+    plot.wheel({640, 300}, 3);
+    const QImage view = plot.area.viewed().image();
+    plot.keys(Qt::CTRL | Qt::Key_K);
+    auto* panel = plot.form4.findChild<TrialPanel*>();
+    QVERIFY(panel && panel->isOpen());
+    // The trial over the view, which stays as it was under it.
+    QCOMPARE(&plot.area.shown(), &panel->picture()->surface());
+    QVERIFY(plot.area.shown().image() != view);
+    QVERIFY(differing(plot.area.shown().image(), view) < 0.01);
+    QCOMPARE(plot.area.viewed().image(), view);
+    // Magnified further, the view is drawn again and the trial over it.
+    plot.keys(Qt::CTRL | Qt::Key_Plus);
+    QCOMPARE(&plot.area.shown(), &panel->picture()->surface());
+    QCOMPARE(plot.area.viewed().image(), plot.drawnAgain());
+    const QImage further = plot.area.viewed().image();
+    QVERIFY(further != view);
+    // The trial drawn over the new view: they differ where the trial's curves are alone.
+    QVERIFY(differing(plot.area.shown().image(), further) < 0.01);
+    // Closed: the view as it is, bit for bit.
+    panel->close();
+    QCOMPARE(&plot.area.shown(), &plot.area.viewed());
+    QCOMPARE(plot.area.shown().image(), further);
 }
 
 void ZoomTest::whatIsSaved()
