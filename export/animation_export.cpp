@@ -53,6 +53,7 @@ AnimationRequest halvedRequest(AnimationRequest request)
         std::visit([](auto& drawn) { drawn.state = halved(drawn.state); }, record);
     request.run.state = halved(request.run.state);
     request.area = (request.area / 2).expandedTo(QSize(1, 1));
+    request.view.origin /= 2;
     return request;
 }
 
@@ -83,8 +84,10 @@ QImage frameWithConstruction(plot::RunReplay& replay, const plot::CurveTrack& tr
     QPainter painter(&frame);
     painter.scale(request.devicePixelRatio, request.devicePixelRatio);
     painter.setFont(request.font);
-    paintOverlay(painter, plot::constructionOverlay(track, dot), replay.surface().scale(),
-                 request.devicePixelRatio, request.area, true);
+    paintOverlay(
+        painter,
+        inView(plot::constructionOverlay(track, dot), request.view, replay.surface().scale()),
+        replay.surface().scale(), request.devicePixelRatio, request.area, true);
     return frame;
 }
 
@@ -100,9 +103,9 @@ QString writeAnimation(QIODevice& device, const AnimationRequest& asked,
                        const std::function<bool(double, double)>& keepGoing)
 {
     const AnimationRequest request = asked.half ? halvedRequest(asked) : asked;
-    std::optional<plot::RunReplay> replay =
-        plot::RunReplay::make(request.area, request.devicePixelRatio, kWhite, request.before,
-                              request.run, [](double, double) { return true; });
+    std::optional<plot::RunReplay> replay = plot::RunReplay::make(
+        request.area, request.devicePixelRatio, kWhite, request.before, request.run,
+        [](double, double) { return true; }, request.view);
     if (!replay)
         return QStringLiteral("il disegno è stato interrotto");
     const plot::CurveTrack track = plot::CurveTrack::blend(request.run);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "curves/plot_drawing.h"
+#include "surface/zoomed_canvas.h"
 
 #include <QFont>
 #include <QSize>
@@ -29,6 +30,8 @@ struct AnimationRequest {
     QFont font;        // the caption's
     bool half = false; // half the drawing's size
     bool transparent = false;
+    // The closer look the drawing shows, which the animation shows too.
+    ZoomView view;
 
     static constexpr int kMostFrames = 300;
 };

@@ -80,7 +80,8 @@ void Form4::exportConstruction()
     m_keys->construction().stop();
     exportAnimation(this, navigation().activation(), m_announcer,
                     {std::move(*before), *run, surface().areaSize(), surface().devicePixelRatio(),
-                     m_keys->construction().speed(), m_drawing->font()},
+                     m_keys->construction().speed(), m_drawing->font(), false, false,
+                     m_drawing->view()},
                     runName());
 }
 

@@ -127,14 +127,7 @@ void DrawingArea::showView(const ZoomView& view, Surface* picture)
 
 Overlay DrawingArea::viewedOverlay() const
 {
-    if (m_view.whole())
-        return *m_overlay;
-    const UserScale& scale = shown().scale();
-    Overlay viewed = *m_overlay;
-    viewed.from = m_view.inView(viewed.from, scale);
-    viewed.to = m_view.inView(viewed.to, scale);
-    viewed.made = m_view.inView(viewed.made, scale);
-    return viewed;
+    return inView(*m_overlay, m_view, shown().scale());
 }
 
 QPointF DrawingArea::markerCentre() const

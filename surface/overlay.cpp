@@ -145,6 +145,16 @@ void paintMarks(QPainter& painter, const Placed& placed)
 
 } // namespace
 
+Overlay inView(Overlay overlay, const ZoomView& view, const UserScale& scale)
+{
+    if (view.whole())
+        return overlay;
+    overlay.from = view.inView(overlay.from, scale);
+    overlay.to = view.inView(overlay.to, scale);
+    overlay.made = view.inView(overlay.made, scale);
+    return overlay;
+}
+
 QRect overlayRect(const Overlay& overlay, const UserScale& scale, qreal dpr, QSize size,
                   const QFont& font)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "surface/user_scale.h"
+#include "surface/zoomed_canvas.h"
 
 #include <QPointF>
 #include <QRect>
@@ -22,6 +23,9 @@ struct Overlay {
     QPointF made;    // the point made between them; a NaN coordinate leaves it out
     QString caption; // empty: none
 };
+
+// The overlay's positions where a view of the drawing shows them, in the same units.
+Overlay inView(Overlay overlay, const ZoomView& view, const UserScale& scale);
 
 // Where an overlay lies on a drawing of size logical pixels at the device pixel ratio dpr,
 // painted with font: its marks and its caption, for a repaint of just that.

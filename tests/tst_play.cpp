@@ -268,11 +268,15 @@ void PlayTest::animationReadBack_data()
     QTest::addColumn<QString>("beta0");
     QTest::addColumn<bool>("half");
     QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("zoomSteps");
     // The figure before, a frame a dot, the figure after.
-    QTest::newRow("the defaults") << QStringLiteral("170") << false << 173;
-    QTest::newRow("the defaults at half the size") << QStringLiteral("170") << true << 173;
+    QTest::newRow("the defaults") << QStringLiteral("170") << false << 173 << 0;
+    QTest::newRow("the defaults at half the size") << QStringLiteral("170") << true << 173 << 0;
     // Ten thousand dots in 298 even strides.
-    QTest::newRow("a long run, sampled") << QStringLiteral("9999") << true << 300;
+    QTest::newRow("a long run, sampled") << QStringLiteral("9999") << true << 300 << 0;
+    // As the drawing shows them magnified four times.
+    QTest::newRow("the defaults magnified") << QStringLiteral("170") << false << 173 << 4;
+    QTest::newRow("magnified, at half the size") << QStringLiteral("170") << true << 173 << 4;
 }
 
 void PlayTest::animationReadBack()
@@ -280,10 +284,14 @@ void PlayTest::animationReadBack()
     QFETCH(QString, beta0);
     QFETCH(bool, half);
     QFETCH(int, frames);
+    QFETCH(int, zoomSteps);
     ProgramAtPlot atPlot(beta0, QSize(640, 480));
     Form4& form4 = atPlot.program.form4();
     DrawingArea& area = ProgramAtPlot::drawingOf(form4);
+    if (zoomSteps > 0)
+        form4.zoom().zoomBy(zoomSteps, QPointF(420, 160));
     AnimationRequest request;
+    request.view = area.view();
     request.area = area.surface().areaSize();
     request.devicePixelRatio = 1;
     request.stepsPerSecond = 20;
@@ -322,7 +330,7 @@ void PlayTest::animationReadBack()
     // The last frame is the figure after the run, drawn for the file on white; at the
     // drawing's own size it is the window's figure with white for its grey.
     if (!half) {
-        QImage expected = area.surface().image().copy(QRect(QPoint(0, 0), size));
+        QImage expected = area.viewed().image().copy(QRect(QPoint(0, 0), size));
         expected = expected.convertToFormat(QImage::Format_RGB32);
         for (int y = 0; y < expected.height(); ++y)
             for (int x = 0; x < expected.width(); ++x)
