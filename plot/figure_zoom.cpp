@@ -193,6 +193,13 @@ bool FigureZoom::drawExact()
     return true;
 }
 
+void FigureZoom::showDrawingWhileDrawn(double steps)
+{
+    // A short drawing is drawn again for the view before anyone sees it grow.
+    if (!m_view.whole() && steps > kStepsDrawnAtOnce)
+        m_drawing.showView(ZoomView{}, nullptr);
+}
+
 void FigureZoom::keepWalkInView()
 {
     if (m_view.whole() || !m_drawing.marker())

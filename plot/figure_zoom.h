@@ -77,6 +77,9 @@ public:
     // moment (the constants tried) is drawn again over it.
     void afterViewChange(std::function<void()> call) { m_afterChange = std::move(call); }
 
+    // A long drawing about to be made on the figure: the drawing itself is shown while it
+    // grows, and the view comes back when the figure is followed (follow()).
+    void showDrawingWhileDrawn(double steps);
     // A magnified view follows the walk: a walked dot that would stand outside it comes to
     // its middle.
     void keepWalkInView();

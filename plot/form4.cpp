@@ -259,6 +259,7 @@ void Form4::drawRun(bool levelLines, std::optional<std::uint64_t> stepsTaken)
     m_drawing->clearMarker();
     const DrawingState state = s.drawingState();
     const std::int16_t firstColour = Miocolor;
+    m_zoom->showDrawingWhileDrawn(constants->AF0);
     // A large BETA0 makes a long run: it stays responsive and can be cancelled.
     LongRun run(this, navigation().activation());
     const double steps = constants->AF0;

@@ -94,6 +94,7 @@ private slots:
     void wholeAgainIsTheFigureBitForBit();
     void aLongFigureShowsAMovedPictureFirst();
     void newDrawingsAndTheWalkWorkZoomed();
+    void aLongRunGrowsInSightZoomed();
     void theConstructionPlaysZoomed();
     void theTrialFollowsTheView();
     void whatIsSaved();
@@ -286,6 +287,25 @@ void ZoomTest::newDrawingsAndTheWalkWorkZoomed()
     QCOMPARE(plot.area.viewed().image(), plot.drawnAgain());
     // Undo while magnified: the view follows the figure back.
     plot.keys(Qt::CTRL | Qt::Key_Z);
+    QCOMPARE(plot.area.viewed().image(), plot.drawnAgain());
+}
+
+void ZoomTest::aLongRunGrowsInSightZoomed()
+{
+    Plot plot(QStringLiteral("1000000"));
+    plot.wheel({640, 300}, 2);
+    plot.zoom.finishPicture();
+    // A clock of the test's: the progress dialog comes up a few looks into the run, and at
+    // each of its ticks the drawing itself is what the window shows, growing.
+    test::ProgramClock clock(LongRun::kEventsEveryMs);
+    int ticksShowingTheDrawing = 0;
+    clock.atTick = [&] { ticksShowingTheDrawing += &plot.area.shown() == &plot.area.surface(); };
+    plot.click("Command4");
+    QVERIFY(clock.ticks > 0);
+    QCOMPARE(ticksShowingTheDrawing, clock.ticks);
+    // Once drawn, the view again, drawn again with the new run.
+    QCOMPARE(plot.zoom.view().zoom, 2.0);
+    QCOMPARE(&plot.area.shown(), &plot.area.viewed());
     QCOMPARE(plot.area.viewed().image(), plot.drawnAgain());
 }
 
