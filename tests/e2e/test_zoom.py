@@ -3,7 +3,8 @@
 With the pointer where the solid axes cross, Ctrl and two notches of the wheel magnify the
 drawing about that point: the axes stay where they were and as wide as they were (two
 pixels), the green blend curve reaches twice as far from that point, and its dots are
-three pixels across as before. Ctrl+0 gives back the figure itself, pixel for pixel. A drag with the
+three pixels across as before. Ctrl+0 gives back the figure itself, pixel for pixel; Ctrl++
+typed as a keyboard types it magnifies it again, and Ctrl+- gives it back. A drag with the
 middle button moves the figure by the distance dragged, and Ctrl+0 brings it back again."""
 
 import os
@@ -90,6 +91,15 @@ def test(program, out):
     e2e.key("ctrl+0")
     e2e.wait_until(lambda: same_drawing(program.shot(form4, "whole.png"), before),
                    what="the figure itself again, pixel for pixel")
+
+    # Ctrl++ as a keyboard types it (Shift and =), then Ctrl+-: once in, and out to the
+    # figure itself.
+    e2e.key("ctrl+plus")
+    e2e.wait_until(lambda: not same_drawing(program.shot(form4, "in.png"), before),
+                   what="Ctrl++ magnifying the figure")
+    e2e.key("ctrl+minus")
+    e2e.wait_until(lambda: same_drawing(program.shot(form4, "out.png"), before),
+                   what="Ctrl+- giving back the figure itself, pixel for pixel")
 
     # The middle button drags the figure 40 pixels right and 25 down.
     e2e.run("xdotool", "mousemove", "--sync", str(cx), str(cy), "mousedown", "2")
