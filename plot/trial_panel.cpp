@@ -7,6 +7,8 @@
 #include "shell/long_run.h"
 #include "surface/drawing_area.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QEvent>
 #include <QGridLayout>
@@ -39,6 +41,16 @@ constexpr std::size_t kBeta0 = 3;
 constexpr int kRestMilliseconds = 300;
 constexpr int kPanelWidth = 300;
 
+// A screen reader hears the panel as a group of the window's controls. A frame's own role is
+// a window's: a screen reader would take the panel for a window of its own, not the active
+// one, and say nothing of the control that gets the focus in it.
+QAccessibleInterface* panelAccessible(const QString&, QObject* object)
+{
+    if (auto* panel = qobject_cast<TrialPanel*>(object))
+        return new QAccessibleWidget(panel, QAccessible::Grouping);
+    return nullptr;
+}
+
 } // namespace
 
 TrialPanel::TrialPanel(QWidget& window, ActivationTracker& activation, DrawingArea& drawing,
@@ -46,6 +58,8 @@ TrialPanel::TrialPanel(QWidget& window, ActivationTracker& activation, DrawingAr
     : QFrame(&window), m_window(window), m_activation(activation), m_drawing(drawing),
       m_announcer(announcer), m_hooks(std::move(hooks))
 {
+    static const bool grouped = (QAccessible::installFactory(panelAccessible), true);
+    Q_UNUSED(grouped);
     setObjectName(QStringLiteral("TrialPanel"));
     setAccessibleName(QStringLiteral("Prova le costanti"));
     // A panel of the window over the drawing: framed, on the window's own background.
@@ -144,6 +158,8 @@ void TrialPanel::open(const plot::TrialValues& start)
         setRow(i, start.numbers[i], start.texts[i]);
     m_status->clear();
     m_partialTold = false;
+    // The walk's ring and construction belong to the figure under the trial.
+    m_drawing.clearMarker();
     m_picture.emplace(m_drawing.shown());
     m_drawing.showInstead(&m_picture->surface());
     resize(width(), sizeHint().height());

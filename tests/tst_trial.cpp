@@ -471,6 +471,11 @@ void TrialTest::keyboardAndNames()
     QVERIFY(!qobject_cast<TrialPanel*>(QApplication::focusWidget()->parentWidget()));
     TrialPanel& panel = plot.open();
     QCOMPARE(QApplication::focusWidget(), plot.slider(QStringLiteral("Va")));
+    // A group of the window's controls, not a frame: a screen reader takes a frame for a
+    // window of its own, which is not the active one, and says nothing of its focus.
+    QAccessibleInterface* group = QAccessible::queryAccessibleInterface(&panel);
+    QCOMPARE(group->role(), QAccessible::Grouping);
+    QCOMPARE(group->text(QAccessible::Name), QStringLiteral("Prova le costanti"));
     const char* names[] = {"Va", "Vb", "Vc", "AF0", "AF1", "AFn", "OX", "OY"};
     const QString captions[] = {QStringLiteral("Asse Maggiore"),
                                 QStringLiteral("Asse Minore"),

@@ -418,14 +418,15 @@ def print_listening(rows):
     print(f"  (the road's aim: {ROAD_AIM:.1f} s, half of {ROAD_BEFORE_BRIEF:g} s before the brief level)")
 
 
-def check_listening(rows):
-    """Each timed moment within its time and the whole road within its budget; each one over
-    is told with its words and their seconds (for the road, its longest utterances)."""
+def check_listening(rows, added=0.0):
+    """Each timed moment within its time and the whole road within its budget, with added
+    seconds for what the road now holds beside it; each one over is told with its words and
+    their seconds (for the road, its longest utterances)."""
     noted = {what for what, _, _ in rows}
     e2e.check(noted >= set(LISTENING), f"moments never timed: {set(LISTENING) - noted}")
     over = []
     for what, heard, seconds in rows:
-        most = ROAD_BUDGET if what == ROAD else LISTENING[what]
+        most = ROAD_BUDGET + added if what == ROAD else LISTENING[what]
         if seconds <= most:
             continue
         shown = sorted(heard, key=speech_time.seconds, reverse=True)[:5] if what == ROAD else heard
@@ -556,6 +557,26 @@ def test(program, out, orca):
     e2e.wait_until(lambda: (e2e.focused() or ())[:2] == ("image", "Grafico"), SAY_TIMEOUT,
                    "the focus back on the drawing")
 
+    # The constants tried: Ctrl+K opens the panel on its first slider, which is heard with
+    # its name and value, and an arrow with the new value once; Escape closes the panel,
+    # and the focus is back on the drawing, which is described again as it is reached.
+    panel_from = len(orca.said())
+    orca.press("ctrl+k")
+    orca.hear_containing("Asse Maggiore")
+    orca.press("Right")
+    orca.hear_containing("15,5")
+    moved = orca.presses[-1][1]
+    orca.press("Escape")
+    orca.hear_containing("Grafico")
+    orca.hear(BRIEF)
+    after_arrow = [normal(text) for text in orca.said()[moved:orca.presses[-1][1]]
+                   if not is_key_echo(text)]
+    e2e.check(sum("15,5" in text for text in after_arrow) == 1,
+              f"the slider's new value was not heard once: {after_arrow}")
+    e2e.wait_until(lambda: (e2e.focused() or ())[:2] == ("image", "Grafico"), SAY_TIMEOUT,
+                   "the focus back on the drawing after the panel")
+    panel_said = orca.said()[panel_from:orca.mark]
+
     # Level lines: what they drew is told, and the ring is gone.
     for name in ("ESCI", "Cancella e riprendi", "RIPRENDI", "Traccia linee di LIVELLO"):
         key_to(orca, "Tab", name)
@@ -573,7 +594,10 @@ def test(program, out, orca):
     print_listening(heard)
     counts = check_said_once(orca)
     print("Counted: " + ", ".join(f"{what} {number}" for what, number in counts.items()))
-    check_listening(heard)
+    # The panel is a road of its own beside the one the budget was set on.
+    panel_seconds = sum(speech_time.seconds(text) for text in panel_said if not is_key_echo(text))
+    print(f"The constants tried: {panel_seconds:.1f} s: {panel_said}")
+    check_listening(heard, panel_seconds)
 
 
 e2e.main(test, companion=Orca)
