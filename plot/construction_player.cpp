@@ -56,7 +56,8 @@ void ConstructionPlayer::play()
     m_speed = plot::nearestSpeed(m_speed, m_replay->dots());
     m_progress.emplace(m_replay->dots(), m_speed, now());
     m_drawing.clearMarker();
-    m_drawing.showInstead(&m_replay->surface());
+    // Whatever else stood in over the figure (the constants tried) ends as the play starts.
+    m_drawing.showInstead(&m_replay->surface(), [this] { stop(); });
     m_announcer.announce(QStringLiteral("Costruzione, ") + plot::playSpeedText(m_speed) +
                          QStringLiteral(". Spazio per la pausa, Esc per finire."));
     show(1);

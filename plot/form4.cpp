@@ -309,7 +309,6 @@ bool Form4::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_drawing && m_zoom->drawingEvent(event))
         return true;
-    closeTrialForPlay(watched, event);
     if (event->type() == QEvent::KeyPress &&
         m_keys->keyPressed(*static_cast<QKeyEvent*>(event), watched == m_drawing)) {
         if (!m_keys->construction().playing())

@@ -108,8 +108,6 @@ private:
     // The figure changed: its magnified view and the constants tried over it drawn again.
     void followFigure();
     void followTrial();
-    // Space plays the construction on the drawing, over the figure: the trial goes first.
-    void closeTrialForPlay(QObject* watched, QEvent* event);
     // "Colori ad alto contrasto": the figure drawn again in the palette given, which the
     // drawings after it take and the program keeps for its next start; everything as it
     // was when its progress dialog was cancelled.

@@ -104,10 +104,7 @@ void Form4::addConstructionMenu(QMenu& menu)
     menu.addSeparator();
     QAction* animation = menu.addAction(QStringLiteral("Esporta animazione..."));
     QAction* table = menu.addAction(QStringLiteral("Esporta tabella dei punti..."));
-    connect(play, &QAction::triggered, this, [this] {
-        showTrial(false);
-        m_keys->construction().play();
-    });
+    connect(play, &QAction::triggered, this, [this] { m_keys->construction().play(); });
     connect(faster, &QAction::triggered, this, [this] { m_keys->construction().changeSpeed(1); });
     connect(slower, &QAction::triggered, this, [this] { m_keys->construction().changeSpeed(-1); });
     connect(table, &QAction::triggered, this, [this] {

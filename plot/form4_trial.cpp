@@ -9,7 +9,6 @@
 #include "surface/drawing_area.h"
 
 #include <QAction>
-#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -39,8 +38,6 @@ void Form4::showTrial(bool open)
         connect(m_trial, &TrialPanel::closed, this, [this] { m_trialCommand->setChecked(false); });
     }
     if (open && !m_trial->isOpen()) {
-        // The construction plays over the figure too: one stand-in at a time.
-        m_keys->construction().stop();
         // At the window's left edge, below the commands and O', over a part of the drawing
         // that the curves of the first constants leave bare.
         m_trial->move(0, twipsToPixels(2640, dpi()));
@@ -97,13 +94,6 @@ void Form4::followTrial()
 {
     if (m_trial)
         m_trial->follow();
-}
-
-void Form4::closeTrialForPlay(QObject* watched, QEvent* event)
-{
-    if (m_trial && m_trial->isOpen() && watched == m_drawing && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space)
-        showTrial(false);
 }
 
 } // namespace velmora

@@ -160,8 +160,10 @@ void TrialPanel::open(const plot::TrialValues& start)
     m_partialTold = false;
     // The walk's ring and construction belong to the figure under the trial.
     m_drawing.clearMarker();
-    m_picture.emplace(m_drawing.shown());
-    m_drawing.showInstead(&m_picture->surface());
+    // Over the figure as the view shows it; a construction playing ends as the trial takes
+    // its place.
+    m_picture.emplace(m_drawing.viewed());
+    m_drawing.showInstead(&m_picture->surface(), [this] { close(); });
     resize(width(), sizeHint().height());
     show();
     raise();
@@ -201,9 +203,7 @@ void TrialPanel::follow()
     if (!isOpen())
         return;
     // The figure itself, not the trial, becomes the base.
-    m_drawing.showInstead(nullptr);
-    m_picture->takeBase(m_drawing.shown());
-    m_drawing.showInstead(&m_picture->surface());
+    m_picture->takeBase(m_drawing.viewed());
     redraw(plot::kStepsWhileMoving);
     completeTrial();
 }

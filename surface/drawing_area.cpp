@@ -7,6 +7,7 @@
 #include <QRegion>
 
 #include <cmath>
+#include <utility>
 
 namespace velmora {
 
@@ -102,10 +103,15 @@ QRect DrawingArea::overlayArea() const
     return overlayRect(viewedOverlay(), s.scale(), s.devicePixelRatio(), size(), font());
 }
 
-void DrawingArea::showInstead(Surface* other)
+void DrawingArea::showInstead(Surface* other, std::function<void()> ended)
 {
     if (other == m_standIn)
         return;
+    // The one shown before ends first, and lets its surface go itself.
+    if (other)
+        if (std::function<void()> before = std::exchange(m_standInEnded, {}); before && m_standIn)
+            before();
+    m_standInEnded = other ? std::move(ended) : std::function<void()>();
     if (m_standIn)
         m_standIn->setChangedCallback({});
     m_standIn = other;
@@ -170,7 +176,7 @@ void DrawingArea::updateFocusFrame()
 
 void DrawingArea::paintEvent(QPaintEvent* event)
 {
-    Surface& surface = m_standIn ? *m_standIn : m_viewPicture ? *m_viewPicture : m_surface;
+    Surface& surface = shownSurface();
     surface.markPainted();
     QPainter painter(this);
     const QImage& image = surface.image();

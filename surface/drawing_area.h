@@ -49,12 +49,11 @@ public:
     const std::optional<Overlay>& overlay() const { return m_overlay; }
 
     // Shows the pixels of another surface in place of its own, which stays as it is: a
-    // drawing made again on a copy of the figure. None: its own again.
-    void showInstead(Surface* other);
-    const Surface& shown() const
-    {
-        return m_standIn ? *m_standIn : m_viewPicture ? *m_viewPicture : m_surface;
-    }
+    // drawing made again on a copy of the figure. None: its own again. One at a time: when
+    // another surface takes the place of one shown, what showed it is told it has ended
+    // (ended) first, so that it lets its surface go as when it ends by itself.
+    void showInstead(Surface* other, std::function<void()> ended = {});
+    const Surface& shown() const { return const_cast<DrawingArea*>(this)->shownSurface(); }
 
     // A closer look: the drawing drawn again for a view, on a surface of the caller's, shown
     // in place of its own (a stand-in above still goes over it); the marker and the overlay
@@ -75,6 +74,11 @@ protected:
 
 private:
     void followWindow();
+    // The stand-in, else the closer look, else the drawing itself.
+    Surface& shownSurface()
+    {
+        return m_standIn ? *m_standIn : m_viewPicture ? *m_viewPicture : m_surface;
+    }
     // The marker's place on the widget, and the part of it the ring covers.
     QPointF markerCentre() const;
     QRect markerRect() const;
@@ -89,6 +93,7 @@ private:
     std::optional<QPointF> m_marker;
     std::optional<Overlay> m_overlay;
     Surface* m_standIn = nullptr;
+    std::function<void()> m_standInEnded;
     ZoomView m_view;
     Surface* m_viewPicture = nullptr;
 };
