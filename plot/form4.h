@@ -18,6 +18,7 @@
 #include "trial/trial_picture.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -90,9 +91,18 @@ private:
     // The construction's commands on the same menu: played, faster, slower, and the run's
     // table and animation exported.
     void addConstructionMenu(QMenu& menu);
+    // A checkable command of the figure's looks, checked while isOn(), which show(checked)
+    // turns on or off.
+    void addLookCommand(QMenu& menu, const QString& name, std::function<bool()> isOn,
+                        std::function<void(bool)> show);
     // The palette's command on the same menu, checked while the palette is the
     // high-contrast one.
     void addColourCommand(QMenu& menu);
+    // A look of the figure the screen keeps (its palette, its pens): the figure drawn again as
+    // shown, then take() makes the look the window's and the program's, and it is said once;
+    // everything as it was when its progress dialog was cancelled.
+    void showLook(const plot::PlotDescription& shown, const std::function<void()>& take,
+                  const QString& said);
     // "Prova le costanti" (Ctrl+K) on the same menu, checked while its panel is open: the
     // constants tried live over the figure.
     void addTrialCommand(QMenu& menu);

@@ -18,6 +18,7 @@
 #include <QActionGroup>
 #include <QMenu>
 
+#include <functional>
 #include <initializer_list>
 
 namespace velmora {
@@ -120,49 +121,62 @@ void Form4::addConstructionMenu(QMenu& menu)
     });
 }
 
+void Form4::addLookCommand(QMenu& menu, const QString& name, std::function<bool()> isOn,
+                           std::function<void(bool)> show)
+{
+    auto* command = new QAction(name, this);
+    command->setCheckable(true);
+    command->setChecked(isOn());
+    menu.addAction(command);
+    connect(command, &QAction::triggered, this, [command, isOn, show](bool checked) {
+        show(checked);
+        // Unchecked again when the drawing was cancelled.
+        command->setChecked(isOn());
+    });
+}
+
 void Form4::addColourCommand(QMenu& menu)
 {
-    auto* highContrast = new QAction(QStringLiteral("Colori ad alto contrasto"), this);
-    highContrast->setCheckable(true);
-    highContrast->setChecked(m_colours == Colours::HighContrast);
     menu.addSeparator();
-    menu.addAction(highContrast);
-    connect(highContrast, &QAction::triggered, this, [this, highContrast](bool checked) {
-        showInColours(checked ? Colours::HighContrast : Colours::Standard);
-        // Unchecked again when the drawing was cancelled.
-        highContrast->setChecked(m_colours == Colours::HighContrast);
-    });
+    addLookCommand(
+        menu, QStringLiteral("Colori ad alto contrasto"),
+        [this] { return m_colours == Colours::HighContrast; },
+        [this](bool on) { showInColours(on ? Colours::HighContrast : Colours::Standard); });
+}
+
+void Form4::showLook(const plot::PlotDescription& shown, const std::function<void()>& take,
+                     const QString& said)
+{
+    m_keys->construction().stop();
+    if (!drawAgainOnSurface(shown.drawn()))
+        return;
+    take();
+    // The same drawings at the same places, so the walk stays where it is; the changes
+    // counted tell the construction and the summary that the records are new.
+    m_description.restore(shown);
+    m_drawing->descriptionChanged();
+    followFigure();
+    m_announcer.announce(said);
 }
 
 void Form4::showInColours(Colours colours)
 {
-    m_keys->construction().stop();
-    const plot::PlotDescription shown = m_description.inColours(colours);
-    if (!drawAgainOnSurface(shown.drawn()))
-        return;
-    m_colours = colours;
-    ProgramSettings().setValue(QLatin1String(kHighContrastKey), colours == Colours::HighContrast);
-    // The same drawings, so the walk stays where it is; the changes counted tell the
-    // construction and the summary that the records are new.
-    m_description.restore(shown);
-    m_drawing->descriptionChanged();
-    followFigure();
-    m_announcer.announce(colours == Colours::HighContrast
-                             ? QStringLiteral("colori ad alto contrasto")
-                             : QStringLiteral("colori consueti"));
+    const bool high = colours == Colours::HighContrast;
+    showLook(
+        m_description.inColours(colours),
+        [this, colours, high] {
+            m_colours = colours;
+            ProgramSettings().setValue(QLatin1String(kHighContrastKey), high);
+        },
+        high ? QStringLiteral("colori ad alto contrasto") : QStringLiteral("colori consueti"));
 }
 
 void Form4::addViewCommands(QMenu& menu)
 {
-    auto* projector = new QAction(QStringLiteral("Vista per la proiezione"), this);
-    projector->setCheckable(true);
-    projector->setChecked(m_pens == Pens::Projector);
-    menu.addAction(projector);
-    connect(projector, &QAction::triggered, this, [this, projector](bool checked) {
-        showWithPens(checked ? Pens::Projector : Pens::Standard);
-        // Unchecked again when the drawing was cancelled.
-        projector->setChecked(m_pens == Pens::Projector);
-    });
+    addLookCommand(
+        menu, QStringLiteral("Vista per la proiezione"),
+        [this] { return m_pens == Pens::Projector; },
+        [this](bool on) { showWithPens(on ? Pens::Projector : Pens::Standard); });
     addScaleCommands(menu);
 }
 
@@ -189,19 +203,15 @@ void Form4::addScaleCommands(QMenu& menu)
 
 void Form4::showWithPens(Pens pens)
 {
-    m_keys->construction().stop();
-    const plot::PlotDescription shown = m_description.withPens(pens);
-    if (!drawAgainOnSurface(shown.drawn()))
-        return;
-    m_pens = pens;
-    surface().setPens(pens);
-    ProgramSettings().setValue(QLatin1String(kProjectorKey), pens == Pens::Projector);
-    // The same drawings at the same places: the walk stays where it is.
-    m_description.restore(shown);
-    m_drawing->descriptionChanged();
-    followFigure();
-    m_announcer.announce(pens == Pens::Projector ? QStringLiteral("vista per la proiezione")
-                                                 : QStringLiteral("vista consueta"));
+    const bool projector = pens == Pens::Projector;
+    showLook(
+        m_description.withPens(pens),
+        [this, pens, projector] {
+            m_pens = pens;
+            surface().setPens(pens);
+            ProgramSettings().setValue(QLatin1String(kProjectorKey), projector);
+        },
+        projector ? QStringLiteral("vista per la proiezione") : QStringLiteral("vista consueta"));
 }
 
 } // namespace velmora
