@@ -143,8 +143,9 @@ void FigureZoom::showView(const ZoomView& next, bool announce)
         m_drawing.showView(next, nullptr);
         return pictureChanged();
     }
-    if (plot::stepsOf(m_description.drawn()) <= kStepsDrawnAtOnce) {
-        drawExact();
+    std::vector<plot::PlotRecord> records = m_description.drawn();
+    if (plot::stepsOf(records) <= kStepsDrawnAtOnce) {
+        drawExact(records);
         return;
     }
     // A long figure: what was shown, moved and magnified, at once; the exact picture once the
@@ -168,6 +169,11 @@ void FigureZoom::pictureChanged()
 
 bool FigureZoom::drawExact()
 {
+    return drawExact(m_description.drawn());
+}
+
+bool FigureZoom::drawExact(const std::vector<plot::PlotRecord>& records)
+{
     m_exact.stop();
     // Drawn on the spare surface while the picture shown stays, then the two change places:
     // neither is made anew at each look.
@@ -179,9 +185,10 @@ bool FigureZoom::drawExact()
     m_spare.Cls();
     {
         LongRun run(&m_window, m_activation);
-        const bool drawn = plot::drawViewAgain(
-            m_spare, m_view, m_description.drawn(),
-            [&](double done, double total) { return run.keepGoing(done, total); });
+        const bool drawn =
+            plot::drawViewAgain(m_spare, m_view, records, [&](double done, double total) {
+                return run.keepGoing(done, total);
+            });
         // Cancelled: the moved picture stays, until the next look.
         if (!drawn)
             return false;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QEvent;
 class QKeyEvent;
@@ -95,6 +96,7 @@ public:
 private:
     void showView(const ZoomView& next, bool announce);
     bool drawExact();
+    bool drawExact(const std::vector<plot::PlotRecord>& records);
     void pictureChanged();
     bool wheel(const QWheelEvent& event);
     bool key(const QKeyEvent& event);

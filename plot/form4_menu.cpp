@@ -79,11 +79,15 @@ void Form4::exportConstruction()
     if (!run || !before)
         return m_announcer.announce(QStringLiteral("nessuna costruzione da esportare"));
     m_keys->construction().stop();
-    exportAnimation(this, navigation().activation(), m_announcer,
-                    {std::move(*before), *run, surface().areaSize(), surface().devicePixelRatio(),
-                     m_keys->construction().speed(), m_drawing->font(), false, false,
-                     m_drawing->view()},
-                    runName());
+    AnimationRequest request;
+    request.before = std::move(*before);
+    request.run = *run;
+    request.area = surface().areaSize();
+    request.devicePixelRatio = surface().devicePixelRatio();
+    request.stepsPerSecond = m_keys->construction().speed();
+    request.font = m_drawing->font();
+    request.view = m_drawing->view();
+    exportAnimation(this, navigation().activation(), m_announcer, std::move(request), runName());
 }
 
 QString Form4::runName() const
