@@ -246,7 +246,11 @@ bool FigureZoom::drawingEvent(QEvent* event)
     case QEvent::MouseButtonRelease:
         return mouse(event);
     case QEvent::Resize:
-        follow();
+        // The drawing's own surface takes its new size after the widget does: the view is
+        // drawn again once it has.
+        if (!m_view.whole())
+            QMetaObject::invokeMethod(
+                this, [this] { follow(); }, Qt::QueuedConnection);
         return false;
     default:
         return false;

@@ -95,6 +95,7 @@ private slots:
     void aLongFigureShowsAMovedPictureFirst();
     void newDrawingsAndTheWalkWorkZoomed();
     void aLongRunGrowsInSightZoomed();
+    void aNewWindowSizeDrawsTheViewAgain();
     void theConstructionPlaysZoomed();
     void theTrialFollowsTheView();
     void whatIsSaved();
@@ -306,6 +307,17 @@ void ZoomTest::aLongRunGrowsInSightZoomed()
     // Once drawn, the view again, drawn again with the new run.
     QCOMPARE(plot.zoom.view().zoom, 2.0);
     QCOMPARE(&plot.area.shown(), &plot.area.viewed());
+    QCOMPARE(plot.area.viewed().image(), plot.drawnAgain());
+}
+
+void ZoomTest::aNewWindowSizeDrawsTheViewAgain()
+{
+    Plot plot;
+    plot.wheel({640, 300}, 3);
+    plot.form4.showNormal();
+    plot.form4.resize(900, 640);
+    QVERIFY(QTest::qWaitFor([&] { return plot.area.surface().areaSize() == QSize(900, 640); }));
+    QTRY_COMPARE(plot.area.viewed().areaSize(), QSize(900, 640));
     QCOMPARE(plot.area.viewed().image(), plot.drawnAgain());
 }
 
