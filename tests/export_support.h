@@ -6,6 +6,7 @@
 #include "app/program.h"
 #include "calibration/form2.h"
 #include "entry/form3.h"
+#include "export/animation_export.h"
 #include "export/clipboard.h"
 #include "export/figure_menu.h"
 #include "figure/figure.h"
@@ -23,7 +24,9 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QAction>
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -186,6 +189,47 @@ inline QImage onWhite(const QImage& screen, QRgb background)
             if ((white.pixel(x, y) | 0xff000000) == (background | 0xff000000))
                 white.setPixel(x, y, 0xffffffff);
     return white;
+}
+
+// The request the drawing's menu makes for the animation of the plot's last run: the figure
+// before the run, the run, the drawing's area and font, and the view it shows.
+inline AnimationRequest lastRunAnimation(const Form4& form4, const DrawingArea& area)
+{
+    AnimationRequest request;
+    request.before =
+        form4.description().drawnBeforeLastRun().value_or(std::vector<plot::PlotRecord>());
+    request.run = *form4.description().lastRun();
+    request.area = area.surface().areaSize();
+    request.font = area.font();
+    request.view = area.view();
+    return request;
+}
+
+// An animation written as the menu writes it and read back by Qt's reader: each frame whole,
+// as a viewer shows it, and how long it stays, in milliseconds; why the writing failed, if it
+// did.
+struct ReadAnimation {
+    QString failure;
+    std::vector<QImage> frames;
+    std::vector<int> delays;
+};
+
+inline ReadAnimation writtenAndRead(const AnimationRequest& request)
+{
+    ReadAnimation read;
+    QBuffer buffer;
+    if (!buffer.open(QIODevice::WriteOnly))
+        return {QStringLiteral("the buffer does not open"), {}, {}};
+    read.failure = writeAnimation(buffer, request, [](double, double) { return true; });
+    buffer.close();
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {QStringLiteral("the buffer does not open again"), {}, {}};
+    QImageReader reader(&buffer, "gif");
+    while (reader.canRead()) {
+        read.frames.push_back(reader.read().convertToFormat(QImage::Format_RGB32));
+        read.delays.push_back(reader.nextImageDelay());
+    }
+    return read;
 }
 
 // Each pixel a square of two by two.

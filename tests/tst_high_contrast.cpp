@@ -14,9 +14,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QAction>
-#include <QBuffer>
 #include <QDir>
-#include <QImageReader>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -287,20 +285,11 @@ void HighContrastTest::constructionAndAnimationKeepTheColours()
     QVERIFY(plot.image() == figure);
 
     // The animation: every frame of the palette's colours, the last the figure on white.
-    AnimationRequest request;
-    request.area = plot.area.surface().areaSize();
-    request.font = plot.area.font();
-    request.before = *plot.form4.description().drawnBeforeLastRun();
-    request.run = *plot.form4.description().lastRun();
-    QBuffer buffer;
-    QVERIFY(buffer.open(QIODevice::WriteOnly));
-    QCOMPARE(writeAnimation(buffer, request, [](double, double) { return true; }), QString());
-    buffer.close();
-    QVERIFY(buffer.open(QIODevice::ReadOnly));
-    QImageReader reader(&buffer, "gif");
-    QImage last;
-    while (reader.canRead())
-        last = reader.read().convertToFormat(QImage::Format_RGB32);
+    const AnimationRequest request = test::lastRunAnimation(plot.form4, plot.area);
+    const test::ReadAnimation animation = test::writtenAndRead(request);
+    QCOMPARE(animation.failure, QString());
+    QVERIFY(!animation.frames.empty());
+    const QImage& last = animation.frames.back();
     QCOMPARE(last, test::onWhite(figure.copy(QRect(QPoint(0, 0), request.area)), kScreenGrey));
 }
 

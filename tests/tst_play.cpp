@@ -11,8 +11,6 @@
 
 #include "export/animation_export.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QMouseEvent>
 
 using namespace velmora;
@@ -290,30 +288,16 @@ void PlayTest::animationReadBack()
     DrawingArea& area = ProgramAtPlot::drawingOf(form4);
     if (zoomSteps > 0)
         form4.zoom().zoomBy(zoomSteps, QPointF(420, 160));
-    AnimationRequest request;
-    request.view = area.view();
-    request.area = area.surface().areaSize();
+    QVERIFY(form4.description().drawnBeforeLastRun());
+    AnimationRequest request = test::lastRunAnimation(form4, area);
     request.devicePixelRatio = 1;
     request.stepsPerSecond = 20;
     request.half = half;
-    request.font = area.font();
-    std::optional<std::vector<plot::PlotRecord>> before = form4.description().drawnBeforeLastRun();
-    QVERIFY(before);
-    request.before = *before;
-    request.run = *form4.description().lastRun();
-    QBuffer buffer;
-    QVERIFY(buffer.open(QIODevice::WriteOnly));
-    QCOMPARE(writeAnimation(buffer, request, [](double, double) { return true; }), QString());
-    buffer.close();
-    QVERIFY(buffer.open(QIODevice::ReadOnly));
-    QImageReader reader(&buffer, "gif");
-    QVERIFY(reader.canRead());
-    std::vector<QImage> read;
-    std::vector<int> delays;
-    while (reader.canRead()) {
-        read.push_back(reader.read().convertToFormat(QImage::Format_RGB32));
-        delays.push_back(reader.nextImageDelay());
-    }
+    const test::ReadAnimation animation = test::writtenAndRead(request);
+    QCOMPARE(animation.failure, QString());
+    const std::vector<QImage>& read = animation.frames;
+    const std::vector<int>& delays = animation.delays;
+    QVERIFY(!read.empty());
     QCOMPARE(int(read.size()), frames);
     const QSize size = half ? request.area / 2 : request.area;
     QCOMPARE(read.front().size(), size);
@@ -330,13 +314,8 @@ void PlayTest::animationReadBack()
     // The last frame is the figure after the run, drawn for the file on white; at the
     // drawing's own size it is the window's figure with white for its grey.
     if (!half) {
-        QImage expected = area.viewed().image().copy(QRect(QPoint(0, 0), size));
-        expected = expected.convertToFormat(QImage::Format_RGB32);
-        for (int y = 0; y < expected.height(); ++y)
-            for (int x = 0; x < expected.width(); ++x)
-                if ((expected.pixel(x, y) | 0xff000000) == 0xffefefef)
-                    expected.setPixel(x, y, 0xffffffff);
-        QCOMPARE(read.back(), expected);
+        QCOMPARE(read.back(), test::onWhite(area.viewed().image().copy(QRect(QPoint(0, 0), size)),
+                                            area.surface().background()));
     }
     QVERIFY(read.front() != read.back());
     // A second on the figure before, each frame its stride at 20 dots a second (a dot, or

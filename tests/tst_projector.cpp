@@ -14,9 +14,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QAction>
-#include <QBuffer>
 #include <QDir>
-#include <QImageReader>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -414,24 +412,12 @@ void ProjectorTest::animationKeepsThePens()
     Plot plot;
     plot.projector()->trigger();
     const QImage figure = plot.image();
-    AnimationRequest request;
-    request.area = plot.area.surface().areaSize();
-    request.font = plot.area.font();
-    request.before = *plot.form4.description().drawnBeforeLastRun();
-    request.run = *plot.form4.description().lastRun();
-    QBuffer buffer;
-    QVERIFY(buffer.open(QIODevice::WriteOnly));
-    QCOMPARE(writeAnimation(buffer, request, [](double, double) { return true; }), QString());
-    buffer.close();
-    QVERIFY(buffer.open(QIODevice::ReadOnly));
-    QImageReader reader(&buffer, "gif");
-    QImage first;
-    QImage last;
-    while (reader.canRead()) {
-        last = reader.read().convertToFormat(QImage::Format_RGB32);
-        if (first.isNull())
-            first = last;
-    }
+    const AnimationRequest request = test::lastRunAnimation(plot.form4, plot.area);
+    const test::ReadAnimation animation = test::writtenAndRead(request);
+    QCOMPARE(animation.failure, QString());
+    QVERIFY(!animation.frames.empty());
+    const QImage& first = animation.frames.front();
+    const QImage& last = animation.frames.back();
     QCOMPARE(last, test::onWhite(figure.copy(QRect(QPoint(0, 0), request.area)), kScreenGrey));
     // The first frame, the figure before the run, has the wider axes too.
     QCOMPARE(axesAtTheBottom(first.convertToFormat(QImage::Format_ARGB32)), QList<int>({3, 3}));

@@ -198,11 +198,7 @@ void SaveDialogTest::aMagnifiedViewOrTheWholeFigure()
     }
     const Surface& expected = choice == 0 ? area.viewed() : area.surface();
     // The file has white where the screen has its grey.
-    QImage shown = expected.image().convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            if (shown.pixel(x, y) == expected.background())
-                shown.setPixel(x, y, 0xffffffff);
+    const QImage shown = test::onWhite(expected.image(), expected.background());
     QCOMPARE(saved.size(), shown.size());
     QCOMPARE(saved, shown);
     if (zoomed)
